@@ -1,0 +1,44 @@
+# The two commands that do everything on a fresh Debian 12 machine:
+#   make demo   install what is missing, build in Release, compute moments from generated sample data
+#   make test   install what is missing, build, run every test
+# With CI=true, `make test` also builds and runs the tests once with the sanitizers.
+
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+  CMAKE_FLAGS += -DTORAN_WERROR=ON
+  DEPS_FLAGS = --ci
+endif
+
+.PHONY: all deps build demo test test-asan format clean
+
+all: build
+
+deps:
+	@scripts/install-deps $(DEPS_FLAGS)
+
+build: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build/release -j $(JOBS)
+
+demo: build
+	@scripts/demo build/release
+
+test: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+ifeq ($(CI),true)
+	$(MAKE) test-asan
+endif
+
+test-asan: deps
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTORAN_SANITIZE=ON -DTORAN_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+format:
+	find app engine input output timeutil plot download tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

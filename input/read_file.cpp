@@ -1,0 +1,140 @@
+#include "input/read_file.h"
+
+#include "input/dataset_id.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kFail = -100;
+}
+
+int ReadFile::open(const QString& fileName) {
+    close();
+    if (fileName.endsWith(QLatin1String(".cef"), Qt::CaseInsensitive))
+        thisFileType_ = kFileTypeCef;
+    else if (fileName.endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
+        thisFileType_ = kFileTypeCdf;
+    else
+        return kFail;
+    if (!QFileInfo(fileName).isFile())
+        return kFail;
+    reader_ = thisFileType_ == kFileTypeCef ? makeCefReader() : makeCdfReader();
+    if (reader_ == nullptr)
+        return kFail;
+    const int status = reader_->open(fileName);
+    if (status != 100)
+        reader_.reset();
+    return status;
+}
+
+void ReadFile::close() {
+    if (reader_ != nullptr) {
+        reader_->close();
+        reader_.reset();
+    }
+}
+
+// Every accessor answers a failure value when no file is open rather than crashing.
+int ReadFile::readHeader() {
+    return reader_ ? reader_->readHeader() : kFail;
+}
+int ReadFile::getNumVariables() const {
+    return reader_ ? reader_->getNumVariables() : 0;
+}
+QString ReadFile::getVariableName(int i) const {
+    return reader_ ? reader_->getVariableName(i) : QStringLiteral("NULL");
+}
+QString ReadFile::getVariableUnits(int i) const {
+    return reader_ ? reader_->getVariableUnits(i) : QStringLiteral("NULL");
+}
+QString ReadFile::getVariableProperty(int i) const {
+    return reader_ ? reader_->getVariableProperty(i) : QStringLiteral("NULL");
+}
+QString ReadFile::getPARAMETER_TYPE(int i) const {
+    return reader_ ? reader_->getPARAMETER_TYPE(i) : QStringLiteral("NULL");
+}
+int ReadFile::getVariableDimension(int i) const {
+    return reader_ ? reader_->getVariableDimension(i) : 0;
+}
+int ReadFile::getVariableSize(int i, int j) const {
+    return reader_ ? reader_->getVariableSize(i, j) : -1;
+}
+int ReadFile::getVariableType(int i) const {
+    return reader_ ? reader_->getVariableType(i) : -1;
+}
+double ReadFile::getVariableFill(int i) const {
+    return reader_ ? reader_->getVariableFill(i) : -3.4e38;
+}
+int ReadFile::getVariableNumber(const QString& name) const {
+    return reader_ ? reader_->getVariableNumber(name) : kFail;
+}
+int ReadFile::getValueCount(int i) const {
+    return reader_ ? reader_->getValueCount(i) : 0;
+}
+QString ReadFile::getTimeBegin() const {
+    return reader_ ? reader_->getTimeBegin() : QStringLiteral("NULL");
+}
+QString ReadFile::getTimeEnd() const {
+    return reader_ ? reader_->getTimeEnd() : QStringLiteral("NULL");
+}
+QString ReadFile::getDATASET_ID() const {
+    return reader_ ? reader_->getDATASET_ID() : QStringLiteral("NULL");
+}
+QString ReadFile::getDATASET_TITLE() const {
+    return reader_ ? reader_->getDATASET_TITLE() : QStringLiteral("NULL");
+}
+QString ReadFile::getLOGICAL_SOURCE() const {
+    return reader_ ? reader_->getLOGICAL_SOURCE() : QStringLiteral("NULL");
+}
+QString ReadFile::getGlobalAttr(const QString& name) const {
+    return reader_ ? reader_->getGlobalAttr(name) : QString();
+}
+QString ReadFile::getVariableAttr(int i, const QString& name) const {
+    return reader_ ? reader_->getVariableAttr(i, name) : QString();
+}
+QStringList ReadFile::missingIncludes() const {
+    return reader_ ? reader_->missingIncludes() : QStringList();
+}
+
+int ReadFile::readRecord(bool updateNext) {
+    return reader_ ? reader_->readRecord(updateNext) : kFail;
+}
+int ReadFile::getDataValue(int i, int16_t* v) {
+    return reader_ ? reader_->getDataValue(i, v) : kFail;
+}
+int ReadFile::getDataValue(int i, int* v) {
+    return reader_ ? reader_->getDataValue(i, v) : kFail;
+}
+int ReadFile::getDataValue(int i, float* v) {
+    return reader_ ? reader_->getDataValue(i, v) : kFail;
+}
+int ReadFile::getDataValue(int i, double* v) {
+    return reader_ ? reader_->getDataValue(i, v) : kFail;
+}
+int ReadFile::getDataValue(int i, QString* v) {
+    return reader_ ? reader_->getDataValue(i, v) : kFail;
+}
+int ReadFile::getDataEpoch(int i, QString* v) {
+    return reader_ ? reader_->getDataEpoch(i, v) : kFail;
+}
+int ReadFile::getDataValueDelta(int i, int which, float* v) {
+    return reader_ ? reader_->getDataValueDelta(i, which, v) : kFail;
+}
+
+int quickCheckFileType(const char* fileName) {
+    if (fileName == nullptr)
+        return -1;
+    const QString name = QString::fromLocal8Bit(fileName);
+    if (!name.endsWith(QLatin1String(".cef"), Qt::CaseInsensitive) &&
+        !name.endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
+        return -1;
+    ReadFile file;
+    if (file.open(name) != 100)
+        return -1;
+    file.readHeader();
+    QString id = file.getDATASET_ID();
+    if (id.isEmpty())
+        id = file.getLOGICAL_SOURCE();
+    file.close();
+    return checkForFileType(id);
+}
