@@ -58,6 +58,13 @@ public:
     // Closes and destroys the format reader; the object may be opened again.
     void close();
 
+    // Takes over a reader that is already open (tests feed in-memory readers this way).
+    void adopt(std::unique_ptr<FormatReader> reader, int fileType) {
+        close();
+        reader_ = std::move(reader);
+        thisFileType_ = fileType;
+    }
+
 private:
     int thisFileType_ = 0;
     std::unique_ptr<FormatReader> reader_;
