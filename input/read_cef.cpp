@@ -1,6 +1,205 @@
-#include "input/format_reader.h"
+#include "input/read_cef.h"
 
-// The CEF reader has not arrived yet: a CEF file cannot be opened.
+#include "input/cef_header_line.h"
+#include "input/cef_header_parser.h"
+#include "input/cef_number_parse.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+constexpr int kOk = 100;
+constexpr int kFail = -100;
+// What getVariableFill answers for a variable whose FILLVAL is no number (a time, a text).
+constexpr double kNoNumericFill = -3.4e38;
+
+QString orNull(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("NULL") : text;
+}
+} // namespace
+
 std::unique_ptr<FormatReader> makeCefReader() {
-    return nullptr;
+    return std::make_unique<ReadCef>();
+}
+
+int ReadCef::open(const QString& fileName) {
+    close();
+    if (file_.open(fileName) != kOk)
+        return kFail;
+    fileName_ = fileName;
+    return kOk;
+}
+
+void ReadCef::close() {
+    file_.close();
+    record_.values.clear();
+    record_.base = nullptr;
+    scanner_.reset(nullptr, 0, 0, {}, {}, 0);
+    header_ = CefHeader();
+    headerRead_ = false;
+    dontUpdate_ = -1;
+}
+
+int ReadCef::readHeader() {
+    if (!file_.isOpen() || headerRead_)
+        return kFail;
+    CefHeaderParser parser(header_);
+    const QString folder = QFileInfo(fileName_).absolutePath();
+    const std::size_t dataStart = parser.parse(file_.data(), file_.size(), folder);
+    // A record keeps at most twice the values the header asks for (and a little more), so a
+    // record whose marker is missing cannot grow without bound.
+    int64_t perRecord = 0;
+    for (const CefVariable& v : header_.variables)
+        if (!v.dataInHeader)
+            perRecord += v.valueCount;
+    const std::size_t maxValues = static_cast<std::size_t>(perRecord) * 2 + 1024;
+    scanner_.reset(file_.data(), file_.size(), dataStart, header_.endOfRecordMarker,
+                   header_.dataUntil, maxValues);
+    headerRead_ = true;
+    return kOk;
+}
+
+bool ReadCef::validIndex(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < header_.variables.size();
+}
+
+int ReadCef::getNumVariables() const {
+    return static_cast<int>(header_.variables.size());
+}
+
+QString ReadCef::getVariableName(int index) const {
+    return validIndex(index) ? header_.variables[index].meta.NAME : QStringLiteral("NULL");
+}
+
+QString ReadCef::getVariableUnits(int index) const {
+    return validIndex(index) ? orNull(header_.variables[index].meta.UNITS) : QStringLiteral("NULL");
+}
+
+QString ReadCef::getVariableProperty(int index) const {
+    return validIndex(index) ? orNull(header_.variables[index].meta.PROPERTY)
+                             : QStringLiteral("NULL");
+}
+
+QString ReadCef::getPARAMETER_TYPE(int index) const {
+    return validIndex(index) ? orNull(header_.variables[index].meta.PARAMETER_TYPE)
+                             : QStringLiteral("NULL");
+}
+
+int ReadCef::getVariableDimension(int index) const {
+    if (!validIndex(index))
+        return 0;
+    const QString& sizes = header_.variables[index].sizesText;
+    return sizes.contains(QLatin1Char(',')) ? static_cast<int>(sizes.count(QLatin1Char(','))) + 1
+                                            : 1;
+}
+
+int ReadCef::getVariableSize(int index, int inIndex) const {
+    if (!validIndex(index))
+        return -1;
+    const QString& sizes = header_.variables[index].sizesText;
+    if (!sizes.contains(QLatin1Char(',')))
+        return sizes.trimmed().toInt();
+    const QStringList pieces = sizes.split(QLatin1Char(','));
+    if (inIndex < 0 || inIndex >= pieces.size())
+        return -1;
+    return pieces[inIndex].trimmed().toInt();
+}
+
+int ReadCef::getVariableType(int index) const {
+    return validIndex(index) ? header_.variables[index].type : -1;
+}
+
+double ReadCef::getVariableFill(int index) const {
+    if (!validIndex(index))
+        return kNoNumericFill;
+    // The first of a list of fills ("999.99,999.99") stands for all.
+    const QString fill = header_.variables[index].meta.FILLVAL.section(QLatin1Char(','), 0, 0);
+    const QByteArray bytes = fill.trimmed().toLatin1();
+    double value = 0;
+    if (bytes.isEmpty() ||
+        !cef::parseRealExact(bytes.constData(), bytes.constData() + bytes.size(), value))
+        return kNoNumericFill;
+    return value;
+}
+
+int ReadCef::getVariableNumber(const QString& name) const {
+    for (int i = getNumVariables() - 1; i >= 0; --i)
+        if (header_.variables[i].meta.NAME == name)
+            return i;
+    return kFail;
+}
+
+int ReadCef::getValueCount(int index) const {
+    return validIndex(index) ? static_cast<int>(header_.variables[index].valueCount) : 0;
+}
+
+QString ReadCef::getTimeBegin() const {
+    return headerRead_ ? header_.timeBegin : QStringLiteral("NULL");
+}
+
+QString ReadCef::getTimeEnd() const {
+    return headerRead_ ? header_.timeEnd : QStringLiteral("NULL");
+}
+
+QString ReadCef::getDATASET_ID() const {
+    return headerRead_ ? header_.global.DATASET_ID : QStringLiteral("NULL");
+}
+
+QString ReadCef::getDATASET_TITLE() const {
+    return headerRead_ ? header_.global.DATASET_TITLE : QStringLiteral("NULL");
+}
+
+QString ReadCef::getLOGICAL_SOURCE() const {
+    return headerRead_ ? header_.global.LOGICAL_SOURCE : QStringLiteral("NULL");
+}
+
+QString ReadCef::getGlobalAttr(const QString& name) const {
+    const globalMetaData& g = header_.global;
+    if (name == QLatin1String("OBSERVATORY"))
+        return g.OBSERVATORY;
+    if (name == QLatin1String("EXPERIMENT"))
+        return g.EXPERIMENT;
+    if (name == QLatin1String("DATASET_ID"))
+        return g.DATASET_ID;
+    if (name == QLatin1String("DATASET_TITLE"))
+        return g.DATASET_TITLE;
+    if (name == QLatin1String("LOGICAL_SOURCE"))
+        return g.LOGICAL_SOURCE;
+    return {};
+}
+
+QString ReadCef::getVariableAttr(int index, const QString& name) const {
+    if (!validIndex(index))
+        return {};
+    const variableMetaData& m = header_.variables[index].meta;
+    const struct {
+        const char* name;
+        const QString* field;
+    } fields[] = {{"NAME", &m.NAME},
+                  {"PARAMETER_TYPE", &m.PARAMETER_TYPE},
+                  {"PROPERTY", &m.PROPERTY},
+                  {"UNITS", &m.UNITS},
+                  {"SCALEMIN", &m.SCALEMIN},
+                  {"SCALEMAX", &m.SCALEMAX},
+                  {"SCALETYP", &m.SCALETYP},
+                  {"FILLVAL", &m.FILLVAL},
+                  {"LABLAXIS", &m.LABLAXIS},
+                  {"LABEL_1", &m.LABEL_1},
+                  {"LABEL_2", &m.LABEL_2},
+                  {"VALUE_TYPE", &m.VALUE_TYPE},
+                  {"DISPLAYTYPE", &m.DISPLAYTYPE},
+                  {"DEPEND_0", &m.DEPEND_0},
+                  {"DEPEND_1", &m.DEPEND_1},
+                  {"DEPEND_2", &m.DEPEND_2},
+                  {"DEPEND_3", &m.DEPEND_3},
+                  {"REPRESENTATION_1", &m.REPRESENTATION_1},
+                  {"DELTA_PLUS", &m.DELTA_PLUS},
+                  {"DELTA_MINUS", &m.DELTA_MINUS},
+                  {"FIELDNAM", &m.FIELDNAME},
+                  {"VAR_TYPE", &m.VAR_TYPE},
+                  {"ENTITY", &m.ENTITY}};
+    for (const auto& f : fields)
+        if (name == QLatin1String(f.name))
+            return *f.field;
+    return {};
 }

@@ -1,0 +1,61 @@
+#include "input/cef_mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Pages are handed back in steps of this size, so the calls stay rare.
+constexpr std::size_t kReleaseStep = 8u << 20;
+} // namespace
+
+int CefMappedFile::open(const QString& fileName) {
+    close();
+    const QByteArray path = fileName.toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -100;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -100;
+    }
+    size_ = static_cast<std::size_t>(st.st_size);
+    if (size_ > 0) {
+        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map == MAP_FAILED) {
+            ::close(fd);
+            size_ = 0;
+            return -100;
+        }
+        data_ = static_cast<char*>(map);
+        ::madvise(map, size_, MADV_SEQUENTIAL);
+    }
+    ::close(fd); // the mapping keeps the file alive
+    released_ = 0;
+    open_ = true;
+    return 100;
+}
+
+void CefMappedFile::close() {
+    if (data_ != nullptr)
+        ::munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+    released_ = 0;
+    open_ = false;
+}
+
+void CefMappedFile::releaseBefore(std::size_t offset) {
+    if (data_ == nullptr || offset > size_)
+        return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = offset / page * page;
+    if (end < released_ + kReleaseStep)
+        return;
+    // Unmodified pages of a private file mapping are dropped and would be read again from the
+    // file on a later access, so this never loses data.
+    ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+}
