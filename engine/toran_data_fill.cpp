@@ -1,0 +1,126 @@
+// Copying one record of a distribution file into a ToranData, by the variable slots of the
+// file's location array.
+
+#include "engine/toran_data.h"
+#include "input/read_file.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Slots of the distribution location array.
+namespace slot {
+constexpr int kSweepMode = 4;
+constexpr int kDataOrigin = 7;
+constexpr int kEnergy = 9;
+constexpr int kEnergyDeltaLower = 10;
+constexpr int kEnergyDeltaUpper = 11;
+constexpr int kData = 12;
+constexpr int kDataOverlapLEEA = 26;
+constexpr int kDataOverlapHEEA = 27;
+constexpr int kSweepModeLEEA = 28;
+constexpr int kSweepModeHEEA = 29;
+constexpr int kEnergyOverlapLEEA = 34;
+constexpr int kEnergyOverlapLEEADeltaLower = 35;
+constexpr int kEnergyOverlapLEEADeltaUpper = 36;
+constexpr int kEnergyOverlapHEEA = 37;
+constexpr int kEnergyOverlapHEEADeltaLower = 38;
+constexpr int kEnergyOverlapHEEADeltaUpper = 39;
+} // namespace slot
+
+// Reads a float variable into dest, which keeps its size: a record that holds more values than
+// dest has room for gives only the leading ones (azimuth slowest, so whole sectors), one that
+// holds fewer leaves the rest at `pad`.
+bool readFloats(ReadFile* file, int index, std::vector<float>* dest, float pad) {
+    if (index < 0)
+        return false;
+    const int count = file->getValueCount(index);
+    if (count <= 0)
+        return false;
+    if (count == static_cast<int>(dest->size()))
+        return file->getDataValue(index, dest->data()) == kStatusOk;
+    std::vector<float> scratch(static_cast<size_t>(count));
+    if (file->getDataValue(index, scratch.data()) != kStatusOk)
+        return false;
+    const size_t copied = std::min(scratch.size(), dest->size());
+    std::copy_n(scratch.begin(), copied, dest->begin());
+    std::fill(dest->begin() + static_cast<long>(copied), dest->end(), pad);
+    return true;
+}
+
+bool readInt(ReadFile* file, int index, int* value) {
+    if (index < 0)
+        return false;
+    const int count = std::max(1, file->getValueCount(index));
+    std::vector<int> scratch(static_cast<size_t>(count));
+    if (file->getDataValue(index, scratch.data()) != kStatusOk)
+        return false;
+    *value = scratch[0];
+    return true;
+}
+
+struct SensorSlots {
+    int sweepMode, energy, energyLower, energyUpper, data;
+    bool withOrigin; // one-sensor files carry the record's data origin
+    int dataOrigin;
+};
+
+int putSensor(ReadFile* file, ToranData* data, int sensor, const SensorSlots& s) {
+    if (file == nullptr || data == nullptr)
+        return 1;
+    const bool leea = sensor == kSensorLEEA;
+    int& sweepMode = leea ? data->sweepModeLEEA : data->sweepModeHEEA;
+    bool ok = readInt(file, s.sweepMode, &sweepMode);
+    ok = readFloats(file, s.energy, leea ? &data->energyLEEA : &data->energyHEEA, 0.0f) && ok;
+    ok =
+        readFloats(file, s.energyLower, leea ? &data->energyLowLEEA : &data->energyLowHEEA, 0.0f) &&
+        ok;
+    ok = readFloats(file, s.energyUpper, leea ? &data->energyHighLEEA : &data->energyHighHEEA,
+                    0.0f) &&
+         ok;
+    ok = readFloats(file, s.data, leea ? &data->dataStoreLEEA : &data->dataStoreHEEA,
+                    static_cast<float>(kFillValue)) &&
+         ok;
+    if (s.withOrigin) {
+        int& origin = leea ? data->dataOriginLEEA : data->dataOriginHEEA;
+        ok = readInt(file, s.dataOrigin, &origin) && ok;
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int putToranDataIntoLEEA(ReadFile* file, ToranData* data, const int* iWhat) {
+    return putSensor(file, data, kSensorLEEA,
+                     {iWhat[slot::kSweepMode], iWhat[slot::kEnergy], iWhat[slot::kEnergyDeltaLower],
+                      iWhat[slot::kEnergyDeltaUpper], iWhat[slot::kData], true,
+                      iWhat[slot::kDataOrigin]});
+}
+
+int putToranDataIntoHEEA(ReadFile* file, ToranData* data, const int* iWhat) {
+    return putSensor(file, data, kSensorHEEA,
+                     {iWhat[slot::kSweepMode], iWhat[slot::kEnergy], iWhat[slot::kEnergyDeltaLower],
+                      iWhat[slot::kEnergyDeltaUpper], iWhat[slot::kData], true,
+                      iWhat[slot::kDataOrigin]});
+}
+
+int putToranDataIntoLEEAo(ReadFile* file, ToranData* data, const int* iWhat) {
+    if (data != nullptr)
+        data->pitchAngleProduct = true;
+    return putSensor(file, data, kSensorLEEA,
+                     {iWhat[slot::kSweepModeLEEA], iWhat[slot::kEnergyOverlapLEEA],
+                      iWhat[slot::kEnergyOverlapLEEADeltaLower],
+                      iWhat[slot::kEnergyOverlapLEEADeltaUpper], iWhat[slot::kDataOverlapLEEA],
+                      false, -1});
+}
+
+int putToranDataIntoHEEAo(ReadFile* file, ToranData* data, const int* iWhat) {
+    if (data != nullptr)
+        data->pitchAngleProduct = true;
+    return putSensor(file, data, kSensorHEEA,
+                     {iWhat[slot::kSweepModeHEEA], iWhat[slot::kEnergyOverlapHEEA],
+                      iWhat[slot::kEnergyOverlapHEEADeltaLower],
+                      iWhat[slot::kEnergyOverlapHEEADeltaUpper], iWhat[slot::kDataOverlapHEEA],
+                      false, -1});
+}
