@@ -3,31 +3,12 @@
 
 #include "engine/toran_data.h"
 #include "input/read_file.h"
+#include "input/variable_location.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-// Slots of the distribution location array.
-namespace slot {
-constexpr int kSweepMode = 4;
-constexpr int kDataOrigin = 7;
-constexpr int kEnergy = 9;
-constexpr int kEnergyDeltaLower = 10;
-constexpr int kEnergyDeltaUpper = 11;
-constexpr int kData = 12;
-constexpr int kDataOverlapLEEA = 26;
-constexpr int kDataOverlapHEEA = 27;
-constexpr int kSweepModeLEEA = 28;
-constexpr int kSweepModeHEEA = 29;
-constexpr int kEnergyOverlapLEEA = 34;
-constexpr int kEnergyOverlapLEEADeltaLower = 35;
-constexpr int kEnergyOverlapLEEADeltaUpper = 36;
-constexpr int kEnergyOverlapHEEA = 37;
-constexpr int kEnergyOverlapHEEADeltaLower = 38;
-constexpr int kEnergyOverlapHEEADeltaUpper = 39;
-} // namespace slot
 
 // Reads a float variable into dest, which keeps its size: a record that holds more values than
 // dest has room for gives only the leading ones (azimuth slowest, so whole sectors), one that
@@ -93,34 +74,34 @@ int putSensor(ReadFile* file, ToranData* data, int sensor, const SensorSlots& s)
 
 int putToranDataIntoLEEA(ReadFile* file, ToranData* data, const int* iWhat) {
     return putSensor(file, data, kSensorLEEA,
-                     {iWhat[slot::kSweepMode], iWhat[slot::kEnergy], iWhat[slot::kEnergyDeltaLower],
-                      iWhat[slot::kEnergyDeltaUpper], iWhat[slot::kData], true,
-                      iWhat[slot::kDataOrigin]});
+                     {iWhat[kSlotModeSweepMode], iWhat[kSlotEnergy], iWhat[kSlotEnergyDeltaLower],
+                      iWhat[kSlotEnergyDeltaUpper], iWhat[kSlotData], true,
+                      iWhat[kSlotModeDataOrigin]});
 }
 
 int putToranDataIntoHEEA(ReadFile* file, ToranData* data, const int* iWhat) {
     return putSensor(file, data, kSensorHEEA,
-                     {iWhat[slot::kSweepMode], iWhat[slot::kEnergy], iWhat[slot::kEnergyDeltaLower],
-                      iWhat[slot::kEnergyDeltaUpper], iWhat[slot::kData], true,
-                      iWhat[slot::kDataOrigin]});
+                     {iWhat[kSlotModeSweepMode], iWhat[kSlotEnergy], iWhat[kSlotEnergyDeltaLower],
+                      iWhat[kSlotEnergyDeltaUpper], iWhat[kSlotData], true,
+                      iWhat[kSlotModeDataOrigin]});
 }
 
 int putToranDataIntoLEEAo(ReadFile* file, ToranData* data, const int* iWhat) {
     if (data != nullptr)
         data->pitchAngleProduct = true;
     return putSensor(file, data, kSensorLEEA,
-                     {iWhat[slot::kSweepModeLEEA], iWhat[slot::kEnergyOverlapLEEA],
-                      iWhat[slot::kEnergyOverlapLEEADeltaLower],
-                      iWhat[slot::kEnergyOverlapLEEADeltaUpper], iWhat[slot::kDataOverlapLEEA],
-                      false, -1});
+                     {iWhat[kSlotModeSweepModeLEEA], iWhat[kSlotEnergyOverlapLEEA],
+                      iWhat[kSlotEnergyOverlapLEEADeltaLower],
+                      iWhat[kSlotEnergyOverlapLEEADeltaUpper], iWhat[kSlotDataOverlapLEEA], false,
+                      -1});
 }
 
 int putToranDataIntoHEEAo(ReadFile* file, ToranData* data, const int* iWhat) {
     if (data != nullptr)
         data->pitchAngleProduct = true;
     return putSensor(file, data, kSensorHEEA,
-                     {iWhat[slot::kSweepModeHEEA], iWhat[slot::kEnergyOverlapHEEA],
-                      iWhat[slot::kEnergyOverlapHEEADeltaLower],
-                      iWhat[slot::kEnergyOverlapHEEADeltaUpper], iWhat[slot::kDataOverlapHEEA],
-                      false, -1});
+                     {iWhat[kSlotModeSweepModeHEEA], iWhat[kSlotEnergyOverlapHEEA],
+                      iWhat[kSlotEnergyOverlapHEEADeltaLower],
+                      iWhat[kSlotEnergyOverlapHEEADeltaUpper], iWhat[kSlotDataOverlapHEEA], false,
+                      -1});
 }
