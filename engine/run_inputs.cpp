@@ -1,0 +1,297 @@
+#include "engine/run_inputs.h"
+
+#include "input/dataset_id.h"
+#include "input/variable_location.h"
+#include "timeutil/time_utils.h"
+
+namespace {
+
+constexpr int kOk = 100;
+const QString kDistributionUnits = QStringLiteral("s^3/km^6");
+
+bool isDistributionType(int type) {
+    return type == kProductLEEA || type == kProductHEEA || type == kProductTwoSensor;
+}
+bool isOneSensorType(int type) {
+    return type == kProductLEEA || type == kProductHEEA;
+}
+
+// Opens one input and reads its header and file-level texts. A file that opens but whose header
+// cannot be read is not a file of its kind.
+int openInput(RunInput* input, const QString& path, int openFailure, int invalidFile) {
+    input->given = true;
+    input->path = path;
+    if (input->reader.open(path) != kOk)
+        return openFailure;
+    if (input->reader.readHeader() != kOk)
+        return invalidFile;
+    input->begin = input->reader.getTimeBegin();
+    input->end = input->reader.getTimeEnd();
+    input->datasetId = input->reader.getDATASET_ID();
+    return kOk;
+}
+
+void classify(RunInput* input, const QString& typingId) {
+    input->fileType = checkForFileType(typingId);
+    input->spacecraft = returnSpacecraftNumber(typingId);
+}
+
+// A distribution file: product code 0, 1 or 20, data in phase space density.
+int openDistribution(RunInput* input, const QString& path, int openFailure, bool second) {
+    const int status = openInput(input, path, openFailure, -1);
+    if (status != kOk)
+        return status;
+    classify(input, input->datasetId);
+    if (!isDistributionType(input->fileType))
+        return -1;
+    if (second && input->fileType == kProductTwoSensor)
+        return -36;
+    getToranLocations(input->reader, input->where.data());
+    const int dataSlot = input->fileType == kProductTwoSensor ? kSlotDataOverlapLEEA : kSlotData;
+    if (!input->has(dataSlot) ||
+        input->reader.getVariableUnits(input->slot(dataSlot)) != kDistributionUnits)
+        return -2;
+    // Without a time variable no record can be placed in time.
+    if (!input->has(kSlotTimeTags))
+        return -1;
+    return kOk;
+}
+
+// The potential, magnetic-field and AUX files share their opening; an empty dataset identifier
+// falls back to the logical source for typing.
+int openAuxiliary(RunInput* input, const QString& path, int openFailure, int invalidFile) {
+    const int status = openInput(input, path, openFailure, invalidFile);
+    if (status != kOk)
+        return status;
+    classify(input,
+             input->datasetId.isEmpty() ? input->reader.getLOGICAL_SOURCE() : input->datasetId);
+    return kOk;
+}
+
+bool hasFileOfType(const RunInputs& in, int type) {
+    return (in.toran1.given && in.toran1.fileType == type) ||
+           (in.toran2.given && in.toran2.fileType == type);
+}
+
+bool hasOneSensorFile(const RunInputs& in) {
+    return (in.toran1.given && isOneSensorType(in.toran1.fileType)) ||
+           (in.toran2.given && isOneSensorType(in.toran2.fileType));
+}
+
+bool isKnownCombination(int code) {
+    return code >= kCombLEEA && code <= kCombOverlap2Sec;
+}
+
+// A combination left open is taken from the files: a one-sensor file gives its sensor, the
+// pitch-angle product its own two-sensor integration, two one-sensor files both sensors.
+int resolveCombination(int requested, const RunInputs& in) {
+    if (isKnownCombination(requested))
+        return requested;
+    if (in.toran1.given && in.toran2.given)
+        return kDefaultTwoFileCombination;
+    const int type = in.toran1.given ? in.toran1.fileType : in.toran2.fileType;
+    return type == kProductTwoSensor ? kCombOverlap2Sec : type;
+}
+
+bool needsAttitude(int coordinateSystem) {
+    return coordinateSystem == kCoordGSE || coordinateSystem == kCoordSR2 ||
+           coordinateSystem == kCoordISR2 || coordinateSystem == kCoordGSM;
+}
+
+int readFirstRecord(RunInput* input, int failure) {
+    if (!input->given)
+        return kOk;
+    if (input->reader.readRecord(true) != kOk || readEpoch(input) != kOk)
+        return failure;
+    return kOk;
+}
+
+bool spansOverlap(const RunInput& a, const RunInput& b) {
+    return timeDateOverlapCheck(a.begin, a.end, b.begin, b.end);
+}
+
+int checkAgainstFile1(const RunInputs& in) {
+    const RunInput& t1 = in.toran1;
+    if (!t1.given)
+        return kOk;
+    if (in.potential.given && !spansOverlap(in.potential, t1))
+        return -8;
+    if (in.aux.given) {
+        if (!spansOverlap(in.aux, t1))
+            return -10;
+        if (in.aux.spacecraft != t1.spacecraft)
+            return -26;
+    }
+    if (in.magField.given) {
+        if (!spansOverlap(in.magField, t1))
+            return -9;
+        if (in.magField.spacecraft != t1.spacecraft)
+            return -25;
+    }
+    return kOk;
+}
+
+void setRunSpan(RunInputs* in) {
+    const RunInput& first = in->toran1.given ? in->toran1 : in->toran2;
+    in->runBegin = first.begin;
+    in->runEnd = first.end;
+    if (in->toran1.given && in->toran2.given) {
+        if (qTimeToDec(in->toran2.begin) < qTimeToDec(in->runBegin))
+            in->runBegin = in->toran2.begin;
+        if (qTimeToDec(in->toran2.end) > qTimeToDec(in->runEnd))
+            in->runEnd = in->toran2.end;
+    }
+    in->runBeginDay = qTimeToDec(in->runBegin);
+    in->runEndDay = qTimeToDec(in->runEnd);
+}
+
+double fillOf(const RunInput& input, int slot) {
+    if (!input.given || !input.has(slot))
+        return kFillValue;
+    // Values are read as floats, so the marker is compared in single precision too.
+    return static_cast<float>(input.reader.getVariableFill(input.slot(slot)));
+}
+
+int openOptionalInputs(const RunRequest& r, RunInputs* in) {
+    int status = kOk;
+    if (r.usePotential) {
+        status = openAuxiliary(&in->potential, r.filePotential, -19, -3);
+        if (status != kOk)
+            return status;
+        if (in->potential.fileType != 100 && in->potential.fileType != 101)
+            return -3;
+        getPotentialLocations(in->potential.reader, in->potential.where.data());
+        if (!in->potential.has(kSlotTimeTags) || !in->potential.has(kSlotPotential))
+            return -3;
+    }
+    if (r.useMagField) {
+        status = openAuxiliary(&in->magField, r.fileMagField, -20, -4);
+        if (status != kOk)
+            return status;
+        if (in->magField.fileType != 102 && in->magField.fileType != 103)
+            return -4;
+        getMagFieldLocations(in->magField.reader, in->magField.where.data());
+        if (!in->magField.has(kSlotTimeTags) || !in->magField.has(kSlotMagField))
+            return -4;
+    }
+    if (r.useAuxGSE) {
+        status = openAuxiliary(&in->aux, r.fileAuxGSE, -21, -5);
+        if (status != kOk)
+            return status;
+        // The AUX product for all spacecraft names none; it serves distribution file 1's.
+        if (in->aux.spacecraft == -100 && in->aux.datasetId == QLatin1String("CL_SP_AUX"))
+            in->aux.spacecraft = in->toran1.given ? in->toran1.spacecraft : -100;
+        if (in->aux.fileType != 104)
+            return -5;
+        getAuxGSELocations(in->aux.reader, in->aux.where.data());
+        if (!in->aux.has(kSlotTimeTags))
+            return -5;
+    }
+    return kOk;
+}
+
+} // namespace
+
+int readEpoch(RunInput* input) {
+    if (!input->has(kSlotTimeTags) ||
+        input->reader.getDataEpoch(input->slot(kSlotTimeTags), &input->currentTime) != kOk) {
+        input->currentDay = -100.0;
+        return -100;
+    }
+    input->currentDay = qTimeToDec(input->currentTime);
+    return input->currentDay == -100.0 ? -100 : kOk;
+}
+
+void readAuxInterval(RunInputs* in) {
+    RunInput& aux = in->aux;
+    float halfWidth = 0.0F;
+    if (aux.has(kSlotHalfInterval)) {
+        const int index = aux.slot(kSlotHalfInterval);
+        if (aux.reader.getVariableType(index) == kTypeFloat) {
+            if (aux.reader.getDataValue(index, &halfWidth) != kOk)
+                halfWidth = 0.0F;
+        } else {
+            double wide = 0.0;
+            if (aux.reader.getDataValue(index, &wide) == kOk)
+                halfWidth = static_cast<float>(wide);
+        }
+    }
+    if (!std::isfinite(halfWidth))
+        halfWidth = 0.0F;
+    getSpinStartEnd(aux.currentTime, halfWidth, halfWidth, in->auxBegin, in->auxEnd);
+}
+
+int openRunInputs(const RunRequest& r, RunInputs* in) {
+    if (!r.useToran1 && !r.useToran2)
+        return -27;
+    if (needsAttitude(r.coordinateSystem) && !r.useAuxGSE)
+        return -28;
+    int status = kOk;
+    if (r.useToran1) {
+        status = openDistribution(&in->toran1, r.fileToran1, -17, false);
+        if (status != kOk)
+            return status;
+        in->observatory = in->toran1.reader.getGlobalAttr(QStringLiteral("OBSERVATORY"));
+    }
+    if (r.useToran2) {
+        status = openDistribution(&in->toran2, r.fileToran2, -18, true);
+        if (status != kOk)
+            return status;
+        in->observatory = in->toran2.reader.getGlobalAttr(QStringLiteral("OBSERVATORY"));
+    }
+    // The field-aligned frame of 3-D data is reached through GSE, so it needs both the attitude
+    // and the field; the pitch-angle product is field-aligned already.
+    if (r.coordinateSystem == kCoordBFA && hasOneSensorFile(*in)) {
+        if (!r.useAuxGSE)
+            return -28;
+        if (!r.useMagField)
+            return -29;
+    }
+    if (r.sensorCombination == kCombLEEA && !hasFileOfType(*in, kProductLEEA))
+        return -31;
+    if (r.sensorCombination == kCombHEEA && !hasFileOfType(*in, kProductHEEA))
+        return -32;
+    in->sensorCombination = resolveCombination(r.sensorCombination, *in);
+    in->spacecraft = in->spinFile().spacecraft;
+
+    status = openOptionalInputs(r, in);
+    if (status != kOk)
+        return status;
+
+    if (in->toran1.given && in->toran2.given) {
+        if (in->toran1.fileType == in->toran2.fileType)
+            return -6;
+        if (!spansOverlap(in->toran1, in->toran2))
+            return -7;
+        if (in->toran1.spacecraft != in->toran2.spacecraft)
+            return -23;
+    }
+    status = checkAgainstFile1(*in);
+    if (status != kOk)
+        return status;
+    setRunSpan(in);
+
+    const std::pair<RunInput*, int> firstReads[] = {{&in->toran1, -11},
+                                                    {&in->toran2, -12},
+                                                    {&in->potential, -13},
+                                                    {&in->magField, -14},
+                                                    {&in->aux, -15}};
+    for (const auto& [input, failure] : firstReads) {
+        status = readFirstRecord(input, failure);
+        if (status != kOk)
+            return status;
+    }
+    if (in->aux.given)
+        readAuxInterval(in);
+
+    in->potentialFill = fillOf(in->potential, kSlotPotential);
+    in->magFieldFill = fillOf(in->magField, kSlotMagField);
+    if (in->spacecraft >= 1 && in->spacecraft <= 4)
+        in->auxFill = fillOf(in->aux, auxLatitudeSlot(in->spacecraft));
+    return kOk;
+}
+
+void closeRunInputs(RunInputs* in) {
+    for (RunInput* input : {&in->toran1, &in->toran2, &in->potential, &in->magField, &in->aux})
+        input->reader.close();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The walk through the distribution file(s), one record (one spin) at a time: pairing the two
+// files' records, the auxiliary values of the spin, integration, and one output record per pass.
+
+#include "engine/potential_window.h"
+#include "engine/record_values.h"
+#include "engine/record_writer.h"
+#include "engine/run_inputs.h"
+#include "engine/run_request.h"
+
+#include <functional>
+
+class ToranData;
+class WriteCef;
+
+// Dimensions and energy-level range of one sensor in the current record.
+struct SensorGeometry {
+    bool present = false;
+    int numA = 0, numP = 0, numE = 0;
+    int realBins = 0;       // non-flyback energies
+    int actualEnergies = 0; // energies actually in the record: the store's energy stride
+    int levelHigh = -1, levelLow = -1;
+};
+
+// What one distribution file's current record says about the spin.
+struct FileSpin {
+    SensorGeometry leea, heea;
+    bool writable = true; // false: the record's mode or sizes cannot be used
+    int padTimingMaster = 0;
+    int sensor = kSensorLEEA; // one-sensor file: the sensor it holds
+};
+
+// Status flag indices of a spin (filters and output).
+enum SpinFlag {
+    kFlagQuality,
+    kFlagCountStats,
+    kFlagEFW,
+    kFlagWHI,
+    kFlagDatastream,
+    kFlagEclipse,
+    kFlagCount
+};
+
+class SpinLoop {
+public:
+    SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
+             std::function<void(int)> progress);
+
+    // Runs until a distribution file ends; returns the number of records written.
+    int run();
+
+private:
+    bool pairRecords();
+    void processSpin();
+    FileSpin readGeometry(RunInput* file);
+    bool readSensorGeometry(RunInput* file, int sizeSlot, int rangeSlot, int binSlot,
+                            int energySlot, int dataSlot, SensorGeometry* g);
+    bool fillData(RunInput* file, const FileSpin& spin, ToranData* data);
+    double sunPhase(RunInput* file, const FileSpin& spin);
+    void assignPotential(const FileSpin* spins, ToranData* data, double spinStart, double spinEnd);
+    void matchMagneticField(double spinDay, ToranData* data);
+    void matchAttitude(double spinDay, ToranData* data);
+    void readStatus(RunInput* file, const FileSpin& spin, int* spinFlags,
+                    int (*sensorFlags)[kFlagCount]);
+    bool filtered(const int* flags) const;
+    void integrateAndWrite(ToranData* data, const RecordFrame& frame, const int* spinFlags,
+                           double spos, int passes, bool dataOk);
+    QString sectorTimeTag(const RecordFrame& frame, double spos, int pass, int padTimingMaster,
+                          float* lower, float* upper);
+    bool advance();
+
+    const RunRequest& request_;
+    RunInputs* in_;
+    WriteCef* out_;
+    std::function<void(int)> progress_;
+    RecordValues values_;
+    PotentialWindow potential_;
+    bool magExhausted_ = false;
+    bool auxExhausted_ = false;
+    int records_ = 0;
+};
