@@ -1,0 +1,3 @@
+#include "plot/default_font_size.h"
+
+std::atomic<int> defaultFontSize{-1};

@@ -1,0 +1,186 @@
+#include "plot/axis_ticks.h"
+#include "plot/qsi_plot.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Decades a logarithmic axis can label.
+constexpr int kFirstDecade = -8;
+constexpr int kLastDecade = 7;
+// Label positions below the frame of a panel that prints x values.
+constexpr double kXLabelOffset = 15.0;
+constexpr double kDateLineOffset = 11.0;
+// More minor ticks than this per major step would only blacken the axis.
+constexpr int kMaxMinorTicks = 100;
+
+void setSolidPen(QPainter& painter, int width) {
+    painter.setPen(QPen(Qt::black, width, Qt::SolidLine));
+}
+
+void drawGridLine(QPainter& painter, int width, const QLineF& line) {
+    painter.setPen(QPen(Qt::black, width, Qt::DotLine));
+    painter.drawLine(line);
+    setSolidPen(painter, width);
+}
+
+} // namespace
+
+void QsiPlot::setNumTicksY(int iRow, int iCol, int numMajor, int numMinor) {
+    const int index = panelIndex(iRow, iCol);
+    if (index < 0)
+        return;
+    const PanelMap map = panelMap(index);
+    const bool labels = numCols == 1 || indexPositionReturn(iRow, iCol, 1) == 0;
+    const bool exponentForm = useExponentForm(axisLimits[index][1][0], axisLimits[index][1][1]);
+    QPainter painter(&plot);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    setSolidPen(painter, iPlotLineWidth);
+    if (scaleTypeY[index] == 1) {
+        drawLogTicksY(painter, index, labels, exponentForm);
+        return;
+    }
+    const int majors = std::clamp(numMajor, 1, std::max(1, static_cast<int>(map.h)));
+    const int minors = std::min(numMinor, kMaxMinorTicks);
+    const double spacing = map.h / majors;
+    for (int i = 0; i <= majors; ++i) {
+        const double py = map.y0 + i * spacing;
+        painter.drawLine(QLineF(map.x0, py, map.x0 + iPlotTickMajor, py));
+        painter.drawLine(QLineF(map.x0 + map.w, py, map.x0 + map.w - iPlotTickMajor, py));
+        if (yGrid)
+            drawGridLine(painter, iPlotLineWidth, QLineF(map.x0, py, map.x0 + map.w, py));
+        if (labels) {
+            painter.save();
+            painter.translate(map.x0 - gapBetweenAxisAndTick, py);
+            drawRichText(tickText(getValueFromPositionY(iRow, iCol, py), exponentForm, 3),
+                         fontTicks, 1, &painter, 0);
+            painter.restore();
+        }
+        if (i == majors)
+            break;
+        for (int j = 0; j < minors; ++j) {
+            const double pm = py + j * spacing / minors;
+            painter.drawLine(QLineF(map.x0, pm, map.x0 + iPlotTickMinor, pm));
+            painter.drawLine(QLineF(map.x0 + map.w, pm, map.x0 + map.w - iPlotTickMinor, pm));
+        }
+    }
+}
+
+void QsiPlot::drawLogTicksY(QPainter& painter, int index, bool labels, bool exponentForm) {
+    const PanelMap map = panelMap(index);
+    for (const LogTick& tick : logAxisTicks(map.yMin, map.yMax, kFirstDecade, kLastDecade)) {
+        const double py = map.py(tick.position);
+        const int length = tick.major ? iPlotTickMajor : iPlotTickMinor;
+        if (tick.drawn) {
+            painter.drawLine(QLineF(map.x0, py, map.x0 + length, py));
+            painter.drawLine(QLineF(map.x0 + map.w, py, map.x0 + map.w - length, py));
+            if (tick.major && yGrid)
+                drawGridLine(painter, iPlotLineWidth, QLineF(map.x0, py, map.x0 + map.w, py));
+        }
+        if (labels && tick.labelled) {
+            painter.save();
+            painter.translate(map.x0 - gapBetweenAxisAndTick, py);
+            drawRichText(tickText(tick.value, exponentForm, 0), fontTicks, 1, &painter, 0);
+            painter.restore();
+        }
+    }
+}
+
+void QsiPlot::setNumTicksX(int iRow, int iCol, double durMajor, int numMinor) {
+    const int index = panelIndex(iRow, iCol);
+    if (index < 0)
+        return;
+    const PanelMap map = panelMap(index);
+    QPainter painter(&plot);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    setSolidPen(painter, iPlotLineWidth);
+    if (scaleTypeX[index] == 1) {
+        drawLogTicksX(painter, index,
+                      useExponentForm(axisLimits[index][0][0], axisLimits[index][0][1]));
+        return;
+    }
+    const double span = axisLimits[index][0][1] - axisLimits[index][0][0];
+    const double step = map.w / span * durMajor;
+    if (!(step > 0.0) || !std::isfinite(step))
+        return;
+    const double widthWhole = std::trunc(map.w);
+    const int majors = static_cast<int>(std::min(widthWhole / step + 1.0, widthWhole + 1.0));
+    const int minors = std::min(numMinor, kMaxMinorTicks);
+    const bool values = showValueX[index] == 1;
+    const bool isTime = plotType[index] == 1 || plotType[index] == 2;
+    const double right = map.x0 + map.w;
+    const double bottom = map.y0 + map.h;
+    bool haveFirst = false, haveNextDay = false;
+    double firstX = 0.0, nextDayX = 0.0, lastLabelHeight = 0.0;
+    for (int i = 0; i <= majors; ++i) {
+        const double px = map.x0 + i * step;
+        if (px > right)
+            continue;
+        painter.drawLine(QLineF(px, bottom, px, bottom - iPlotTickMajor));
+        painter.drawLine(QLineF(px, map.y0, px, map.y0 + iPlotTickMajor));
+        if (xGrid)
+            drawGridLine(painter, iPlotLineWidth, QLineF(px, map.y0, px, bottom));
+        if (values) {
+            const double value = getValueFromPositionX(iRow, iCol, px);
+            const QString text = isTime ? toTimeString(static_cast<int>(value * 1000.0 + 0.5))
+                                        : QStringLiteral("%1").arg(value, 0, 'g', 6);
+            painter.save();
+            painter.translate(px, bottom + kXLabelOffset);
+            lastLabelHeight = drawRichText(text, fontTicksX, 2, &painter, 0).height();
+            painter.restore();
+            if (!haveFirst) {
+                haveFirst = true;
+                firstX = px;
+            } else if (!haveNextDay && value >= 86400.0) {
+                haveNextDay = true;
+                nextDayX = px;
+            }
+        }
+        if (i == majors)
+            break;
+        for (int j = 0; j < minors; ++j) {
+            const double pm = px + j * step / minors;
+            if (pm > right)
+                break;
+            painter.drawLine(QLineF(pm, bottom, pm, bottom - iPlotTickMinor));
+            painter.drawLine(QLineF(pm, map.y0, pm, map.y0 + iPlotTickMinor));
+        }
+    }
+    if (plotType[index] == 0 || !values || !haveFirst)
+        return;
+    const double dateY = bottom + kDateLineOffset + lastLabelHeight;
+    auto drawDate = [&](double x, const QDate& date) {
+        painter.save();
+        painter.translate(x, dateY);
+        drawRichText(date.toString(QStringLiteral("yyyy-MM-dd")), fontTicksX, 2, &painter, 0);
+        painter.restore();
+    };
+    drawDate(firstX, initialDate);
+    if (haveNextDay)
+        drawDate(nextDayX, initialDate.addDays(1));
+}
+
+void QsiPlot::drawLogTicksX(QPainter& painter, int index, bool exponentForm) {
+    const PanelMap map = panelMap(index);
+    const bool labels = showValueX[index] == 1;
+    const double bottom = map.y0 + map.h;
+    for (const LogTick& tick : logAxisTicks(map.xMin, map.xMax, kFirstDecade, kLastDecade)) {
+        const double px = map.px(tick.position);
+        const int length = tick.major ? iPlotTickMajor : iPlotTickMinor;
+        if (tick.drawn) {
+            painter.drawLine(QLineF(px, bottom, px, bottom - length));
+            painter.drawLine(QLineF(px, map.y0, px, map.y0 + length));
+            if (tick.major && xGrid)
+                drawGridLine(painter, iPlotLineWidth, QLineF(px, map.y0, px, bottom));
+        }
+        if (labels && tick.labelled) {
+            painter.save();
+            painter.translate(px, bottom + kXLabelOffset);
+            drawRichText(tickText(tick.value, exponentForm, tick.major ? 0 : 3), fontTicksX, 2,
+                         &painter, 1);
+            painter.restore();
+        }
+    }
+}
