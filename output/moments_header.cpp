@@ -8,6 +8,8 @@
 #include "output/write_header_meta_variable.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -86,6 +88,14 @@ constexpr MomentDescription kCurrentPerp{"Data_Current_ComponentPerpendicularToM
 constexpr MomentDescription kMagField{"Data_MagField", true, "Magnetic Field", "Vector", "GSE Magnetic Field Vector", "nT", "1.0E-9>T", kVxyz, "-1E2", "1E2", "B", "Magnetic Field", ": B", kAlwaysGse | kFixedFieldNameLate};
 constexpr MomentDescription kPotential{"Data_Potential", false, "Instrument", "Probe_Potential", "Spin-averaged Spacecraft potential", "eV", "1>eV", nullptr, "0", "80", "Sc pot", "Spacecraft Potential (spin-averaged)", nullptr, kNoFrame | kOnlyFixedFieldName};
 // clang-format on
+
+// A polar limit is a bin number: the fractional part is cut off (toward zero).
+QString binNumberText(double limit) {
+    constexpr double kLargest = 2147483647.0;
+    const double bin =
+        std::isfinite(limit) ? std::clamp(std::trunc(limit), -kLargest, kLargest) : 0.0;
+    return QString::number(static_cast<long long>(bin)) + QStringLiteral(" (bin number)");
+}
 
 struct CoordinateTexts {
     QString system; // COORDINATE_SYSTEM
@@ -262,11 +272,8 @@ int WriteCef::writeMetaSetupRestrInt(int enStatus, int enType, int enScpType, do
         quotedBlock("RESTR_POLAR_INT", QStringLiteral("OFF"));
     } else if (plStatus == 1) {
         quotedBlock("RESTR_POLAR_INT", QStringLiteral("ON"));
-        // Polar limits are bin numbers: the fractional part is cut off.
-        wideQuotedBlock("RESTR_POLAR_LOW", QString::number(static_cast<long long>(plLow)) +
-                                               QStringLiteral(" (bin number)"));
-        wideQuotedBlock("RESTR_POLAR_HIGH", QString::number(static_cast<long long>(plHigh)) +
-                                                QStringLiteral(" (bin number)"));
+        wideQuotedBlock("RESTR_POLAR_LOW", binNumberText(plLow));
+        wideQuotedBlock("RESTR_POLAR_HIGH", binNumberText(plHigh));
     }
     return status();
 }
