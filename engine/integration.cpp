@@ -133,6 +133,10 @@ int ToranData::integrate(int sensorCombination, int usePotentialCorrection, int 
     for (int region = kRegionTop; region <= kRegionOverlapHEEA; ++region) {
         if (!use[region])
             continue;
+        // A sensor left out of this spin (unknown level range) contributes nothing.
+        if ((sensorOf[region] == kSensorLEEA && !usingLEEA) ||
+            (sensorOf[region] == kSensorHEEA && !usingHEEA))
+            continue;
         if (integratePartial(region, sensorOf[region], usePotentialCorrection, whichAzimuth,
                              sensorCombination) != kStatusOk)
             allOk = false;

@@ -227,6 +227,16 @@ TEST(IntegrationRules, OverlapTwoSecIntegratesOneSectorOverAFullCircle) {
     const double flux = spin.sm_n * 2000e3;
     EXPECT_NEAR(spin.sm_nu[0], 0.0, 1e-12 * flux);
     EXPECT_NEAR(spin.sm_nu[1], 0.0, 1e-12 * flux);
+    // A sensor of unknown level range is left out: only LEEA's share remains.
+    ToranData leeaOnly = spin;
+    for (float& f : leeaOnly.dataStoreHEEA)
+        f = 0.0f;
+    ASSERT_EQ(leeaOnly.integrate(kCombOverlap2Sec, 0, 3), kStatusOk);
+    ToranData unknownHeea = spin;
+    unknownHeea.energyLevelLowHEEA = -1;
+    ASSERT_EQ(unknownHeea.integrate(kCombOverlap2Sec, 0, 3), kStatusOk);
+    EXPECT_DOUBLE_EQ(unknownHeea.sm_n, leeaOnly.sm_n);
+    EXPECT_LT(unknownHeea.sm_n, spin.sm_n);
     // A missing value at a shared level in sector 3 rejects that pass.
     spin.dataStoreLEEA[spin.storeIndex(kSensorLEEA, 3, 2, 5)] = -1.0f;
     EXPECT_EQ(spin.integrate(kCombOverlap2Sec, 0, 3), kStatusFail);
