@@ -1,0 +1,13 @@
+#pragma once
+
+#include "cdf/jcdf_listing.h"
+#include "input/cdf_file.h"
+
+namespace toran::test {
+
+// Expects the file to hold what jcdf listed: global attributes and their entries, variables
+// with types, extents and variances, their attribute entries and, when `withData`, every value of
+// every record and which records are virtual. Column-major records are compared in file order.
+void expectMatchesListing(cdf::CdfFile& file, const JcdfListing& listing, bool withData);
+
+} // namespace toran::test
