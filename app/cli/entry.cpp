@@ -1,8 +1,39 @@
 #include "app/cli/entry.h"
 
+#include "app/cli/application_identity.h"
+#include "app/cli/command_line.h"
+#include "engine/toran_moments.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
 #include <cstdio>
 
-int qMain(int argc, char** argv) {
-    std::fprintf(stderr, "ERROR: the command line is not built yet\n");
+namespace {
+
+int startWindow() {
+    QTextStream err(stderr);
+    err << "toranmoments: the window is not available in this build; see --help\n";
     return 1;
+}
+
+} // namespace
+
+int qMain(int argc, char** argv) {
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganizationName));
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
+
+    if (startsWindow(argc, argv))
+        return startWindow();
+
+    // A command-line run needs no window system: the core application object is enough.
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const RunFunction runDriver = [](const RunRequest& request, int* numRecords) {
+        ToranMoments moments;
+        return moments.run(request, numRecords);
+    };
+    return runCommandLine(argc, argv, out, err, runDriver);
 }

@@ -1,0 +1,182 @@
+#include "app/cli/command_line.h"
+
+#include "app/cli/application_identity.h"
+#include "app/cli/leading_number.h"
+#include "app/cli/settings_request.h"
+#include "app/cli/toranmoments_parser.h"
+#include "engine/vocabulary.h"
+#include "input/read_file.h"
+
+#include <QFile>
+#include <cstring>
+
+namespace {
+
+// Product codes of the archive files a command line may name.
+constexpr int kProductLEEA = 0;
+constexpr int kProductHEEA = 1;
+constexpr int kProductPitchAngle = 20;
+constexpr int kProductPotential = 100;
+constexpr int kProductPotentialLevel2 = 101;
+constexpr int kProductSpinMagField = 102;
+constexpr int kProductAuxAttitude = 104;
+
+const char* argumentAt(int argc, const char* const* argv, int i) {
+    if (argv == nullptr || i < 0 || i >= argc || argv[i] == nullptr)
+        return "";
+    return argv[i];
+}
+
+bool same(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
+
+int fail(QTextStream& err, const QString& message) {
+    err << "ERROR: " << message << '\n';
+    err.flush();
+    return 1;
+}
+
+// What a command line without a settings file writes and passes on for plotting.
+void setCommandLineDefaults(RunRequest& request) {
+    request.WML = sWML();
+    request.WML.n = request.WML.v = request.WML.t = true;
+    request.WML.vpara = request.WML.vperp = true;
+    request.PML = sPML();
+    request.PML.n = request.PML.v = request.PML.t = true;
+    request.fileName = QStringLiteral("moments.cef");
+    request.guiOnOff = false;
+}
+
+bool needsAuxAttitude(int coordinateSystem) {
+    return coordinateSystem == kCoordGSE || coordinateSystem == kCoordSR2 ||
+           coordinateSystem == kCoordISR2;
+}
+
+} // namespace
+
+bool startsWindow(int argc, const char* const* argv) {
+    if (argc <= 1)
+        return true;
+    if (argc != 2)
+        return false;
+    const char* only = argumentAt(argc, argv, 1);
+    return std::strstr(only, ".xml") != nullptr || std::strstr(only, "-psn") != nullptr;
+}
+
+int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
+                   const RunFunction& runner, const FileTypeFunction& fileType) {
+    if (argc == 2 && same(argumentAt(argc, argv, 1), "--help")) {
+        out << usageText();
+        out.flush();
+        return 0;
+    }
+    if (argc == 2 && same(argumentAt(argc, argv, 1), "--version")) {
+        out << kApplicationVersion << '\n';
+        out.flush();
+        return 0;
+    }
+    const FileTypeFunction typeOf =
+        fileType ? fileType : [](const char* name) { return quickCheckFileType(name); };
+
+    RunRequest request;
+    setCommandLineDefaults(request);
+    const bool runFromXML = argc == 3 && same(argumentAt(argc, argv, 1), "-run") &&
+                            std::strstr(argumentAt(argc, argv, 2), ".xml") != nullptr;
+    int distributionFiles = 0;
+    bool twoSensorData = false;
+    bool userSpecifiedOutFile = false;
+
+    // Every argument passes every test: a value of an option is also looked at as a file.
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argumentAt(argc, argv, i);
+        const bool hasValue = i + 1 < argc;
+        const char* value = argumentAt(argc, argv, i + 1);
+        const QString name = QString::fromLocal8Bit(argument);
+        const int type = typeOf(argument);
+
+        if (type == kProductLEEA || type == kProductHEEA || type == kProductPitchAngle) {
+            if (distributionFiles == 0)
+                request.fileToran1 = name;
+            else if (distributionFiles == 1)
+                request.fileToran2 = name;
+            ++distributionFiles;
+            if (type == kProductPitchAngle)
+                twoSensorData = true;
+        }
+        if (same(argument, "-s") && hasValue) {
+            const int code = getSensorCombination(value);
+            if (code == kStatusFail)
+                return fail(err, QStringLiteral("invalid sensor combination"));
+            request.sensorCombination = code;
+        }
+        if (same(argument, "-c") && hasValue) {
+            const int code = getCoordinateSystem(value);
+            if (code == kStatusFail)
+                return fail(err, QStringLiteral("invalid coordinate system"));
+            request.coordinateSystem = code;
+        }
+        if (same(argument, "-off1") && hasValue)
+            request.potentialOffset1 = leadingDouble(std::string_view(value));
+        if (same(argument, "-off2") && hasValue) {
+            request.potentialOffset2 = leadingDouble(std::string_view(value));
+            if (i + 2 < argc) {
+                const char* units = argumentAt(argc, argv, i + 2);
+                if (same(units, "bins"))
+                    request.potentialOffset2units = 0;
+                else if (same(units, "eV"))
+                    request.potentialOffset2units = 1;
+            }
+        }
+        if (same(argument, "-o") && hasValue) {
+            request.fileName = QString::fromLocal8Bit(value);
+            userSpecifiedOutFile = true;
+        }
+        if (type == kProductPotential || type == kProductPotentialLevel2) {
+            request.usePotential = true;
+            request.filePotential = name;
+        }
+        if (type == kProductSpinMagField) {
+            request.useMagField = true;
+            request.fileMagField = name;
+        }
+        if (type == kProductAuxAttitude) {
+            request.useAuxGSE = true;
+            request.fileAuxGSE = name;
+        }
+    }
+
+    if (!runFromXML && (distributionFiles < 1 || distributionFiles > 2))
+        return fail(err, QStringLiteral("must specify either 1 or 2 TORAN data files"));
+    request.useToran1 = true;
+    request.useToran2 = distributionFiles == 2;
+    if (!runFromXML && needsAuxAttitude(request.coordinateSystem) && !request.useAuxGSE)
+        return fail(err, QStringLiteral("must specify a file containing GSE spin-axis angles"));
+
+    // A pitch-angle product holds both sensors on the field-aligned grid: it is integrated
+    // sector by sector in the field-aligned frame, whatever was asked.
+    if (twoSensorData) {
+        request.coordinateSystem = kCoordBFA;
+        request.sensorCombination = kCombOverlap2Sec;
+    }
+
+    if (runFromXML) {
+        QFile settingsFile(QString::fromLocal8Bit(argumentAt(argc, argv, 2)));
+        if (!settingsFile.open(QIODevice::ReadOnly))
+            return fail(err, statusMessage(-30));
+        ToranmomentsParser settings;
+        settings.parse(&settingsFile); // what was read before a syntax error still counts
+        const QString optionOutput = request.fileName;
+        applySettingsToRequest(settings, request);
+        if (userSpecifiedOutFile)
+            request.fileName = optionOutput;
+    }
+
+    if (!runner)
+        return fail(err, statusMessage(kStatusFail));
+    int numRecords = 0;
+    const int status = runner(request, &numRecords);
+    if (status == kStatusOk)
+        return 0;
+    return fail(err, statusMessage(status));
+}

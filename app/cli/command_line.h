@@ -1,0 +1,28 @@
+#pragma once
+
+// The one-shot command-line run: options and data files (recognised by content) or a settings
+// file, one call of the run driver, the outcome on standard error and an exit code.
+
+#include "engine/run_request.h"
+
+#include <QTextStream>
+#include <functional>
+
+// Performs one moments run; returns its status (100 on success) and the number of records written.
+using RunFunction = std::function<int(const RunRequest& request, int* numRecords)>;
+// Product code of a data file by its content (0, 1, 20, 100..104), or -1.
+using FileTypeFunction = std::function<int(const char* fileName)>;
+
+// Whether the arguments ask for the window: none, or a single one naming a settings file
+// (containing ".xml") or a process serial number given by the desktop ("-psn...").
+bool startsWindow(int argc, const char* const* argv);
+
+// Runs the command line given by argc/argv (argv[0] the program) and returns the exit code: 0
+// after a successful run, 1 after any error, which is reported as one "ERROR: ..." line on err.
+// "--help" and "--version" as the only argument print to out and return 0. The data files are
+// typed with fileType (the archive's content check unless a test supplies another).
+int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
+                   const RunFunction& runner, const FileTypeFunction& fileType = {});
+
+// The text that "--help" prints.
+QString usageText();

@@ -1,0 +1,16 @@
+#pragma once
+
+// What a run from a settings file takes from it.
+
+#include "app/cli/toranmoments_parser.h"
+#include "engine/run_request.h"
+
+// Replaces the run's inputs, setup, offsets, filters, restricted integration, output selection
+// and output name by those of a settings file. A value the file lacks counts as not given:
+// offsets 0, restricted integration off. The file's potential-correction switch and its download
+// values play no part: an input is used exactly when the file names it.
+void applySettingsToRequest(const ToranmomentsParser& settings, RunRequest& request);
+
+// Output name of a settings file: "dir/file" with a directory, else the file name, else
+// "moments.cef".
+QString settingsOutputName(const QString& outputDir, const QString& outputFile);

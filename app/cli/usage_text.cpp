@@ -1,0 +1,58 @@
+#include "app/cli/command_line.h"
+
+#include "engine/vocabulary.h"
+
+#include <QStringList>
+
+namespace {
+
+// Every text "-s" accepts, codes 0 to 12.
+QString sensorCombinationTexts() {
+    QStringList texts;
+    for (int code = kCombLEEA; code < kCombOverlap2Sec; ++code)
+        texts << sensorCombinationToStr(code);
+    texts << QStringLiteral("\"Overlap 2-sec\"");
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString usageText() {
+    return QStringLiteral(
+               "Usage: toranmoments [options] DATAFILE [DATAFILE ...]\n"
+               "       toranmoments -run SETTINGS.xml\n"
+               "       toranmoments [SETTINGS.xml]      (the window)\n"
+               "\n"
+               "Computes electron plasma moments, one record per spin, from the 3-D electron\n"
+               "distributions of the Cluster TORAN analysers (CAA files in CEF or CDF format) and\n"
+               "writes them to a CEF moments file.\n"
+               "\n"
+               "Data files are recognised by their dataset identifier, in any order:\n"
+               "  one or two distribution files (LEEA and/or HEEA 3-D distributions, or one\n"
+               "  pitch-angle file holding both sensors, which forces BFA and \"Overlap 2-sec\");\n"
+               "  optionally a spacecraft-potential file (EFW), an AUX spin-axis attitude file\n"
+               "  (CL_SP_AUX) and a spin-resolution magnetic-field file (FGM).\n"
+               "\n"
+               "Options:\n"
+               "  -s COMBINATION     sensor combination, one of:\n"
+               "                     ") %
+           sensorCombinationTexts() %
+           QStringLiteral(
+               "\n"
+               "                     (default: the one the distribution files call for)\n"
+               "  -c SYSTEM          coordinate system, one of: SENSOR, Sensor, SPACECRAFT,\n"
+               "                     Spacecraft, GSE, BFA, \"B-field aligned\", GSM, SR2, ISR2\n"
+               "                     (default: the sensor frame); GSE, SR2 and ISR2 need the\n"
+               "                     AUX spin-axis attitude file\n"
+               "  -off1 EV           spacecraft-potential offset in eV: the potential used is\n"
+               "                     this offset minus the EFW probe potential (default 0)\n"
+               "  -off2 VALUE [UNIT] raise of the low-energy cutoff above the spacecraft\n"
+               "                     potential; UNIT is bins (energy bins) or eV (default)\n"
+               "  -o FILE            the moments file to write (default moments.cef)\n"
+               "  -run FILE.xml      take every setting from a settings file; no other argument\n"
+               "  --help             print this text\n"
+               "  --version          print the program version\n"
+               "\n"
+               "A run ends with exit code 0 on success; any error prints one line\n"
+               "\"ERROR: ...\" on standard error and ends with exit code 1.\n");
+}

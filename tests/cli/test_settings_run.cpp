@@ -1,0 +1,195 @@
+#include "cli_harness.h"
+#include "settings_documents.h"
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace toran::test;
+
+namespace {
+
+CliOutcome runSettings(const QByteArray& document, int driverStatus = 100) {
+    static int counter = 0;
+    const QString dir = scratchDir(QStringLiteral("cli-settings"));
+    const QString path =
+        writeTextFile(dir, QStringLiteral("settings%1.xml").arg(++counter), document);
+    return runCli({QStringLiteral("-run"), path}, driverStatus);
+}
+
+} // namespace
+
+TEST(SettingsRun, CompleteFileFillsTheRun) {
+    const CliOutcome outcome = runSettings(settingsDocument(completeSettingsChildren()));
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+    ASSERT_TRUE(outcome.driverCalled);
+    const RunRequest& r = outcome.request;
+    EXPECT_EQ(r.fileToran1, QStringLiteral("/d/leea.cef"));
+    EXPECT_EQ(r.fileToran2, QStringLiteral("/d/heea.cef"));
+    EXPECT_EQ(r.filePotential, QStringLiteral("/d/efw.cef"));
+    EXPECT_EQ(r.fileAuxGSE, QStringLiteral("/d/aux.cef"));
+    EXPECT_EQ(r.fileMagField, QStringLiteral("/d/fgm.cef"));
+    EXPECT_TRUE(r.useToran1 && r.useToran2 && r.usePotential && r.useAuxGSE && r.useMagField);
+    EXPECT_EQ(r.sensorCombination, kCombH1H2B);
+    EXPECT_EQ(r.coordinateSystem, kCoordBFA);
+    EXPECT_DOUBLE_EQ(r.potentialOffset1, 1.5);
+    EXPECT_DOUBLE_EQ(r.potentialOffset2, 2.0);
+    EXPECT_EQ(r.potentialOffset2units, 0);
+    EXPECT_TRUE(r.filterQuality);
+    EXPECT_FALSE(r.filterWHI);
+    EXPECT_TRUE(r.filterEFW);
+    EXPECT_FALSE(r.filterStats);
+    EXPECT_TRUE(r.filterDataStream);
+    EXPECT_EQ(r.energyRestrictStatus, 1);
+    EXPECT_EQ(r.energyRestrictScpType, 1);
+    EXPECT_EQ(r.energyRestrictType, 1);
+    EXPECT_DOUBLE_EQ(r.energyRestrictLow, 10.5);
+    EXPECT_DOUBLE_EQ(r.energyRestrictHigh, 200.0);
+    EXPECT_EQ(r.polarRestrictStatus, 1);
+    EXPECT_DOUBLE_EQ(r.polarRestrictLow, 2.0);
+    EXPECT_DOUBLE_EQ(r.polarRestrictHigh, 14.0);
+    // Includes: 1 for n q vpara qpara hpara p tpara j jperp scp, 0 for the rest.
+    const sWML& w = r.WML;
+    EXPECT_TRUE(w.n && w.q && w.vpara && w.qpara && w.hpara && w.p && w.tpara && w.j && w.jperp &&
+                w.scp);
+    EXPECT_FALSE(w.v || w.h || w.vperp || w.qperp || w.hperp || w.t || w.tperp || w.jpara || w.b);
+    EXPECT_FALSE(w.v_mag || w.q_mag || w.h_mag || w.vpara_mag || w.vperp_mag || w.qpara_mag ||
+                 w.qperp_mag || w.hpara_mag || w.hperp_mag || w.j_mag || w.jpara_mag ||
+                 w.jperp_mag);
+    EXPECT_EQ(r.fileName, QStringLiteral("/tmp/out/m.cef"));
+    EXPECT_FALSE(r.guiOnOff);
+    EXPECT_FALSE(r.PML.on);
+}
+
+TEST(SettingsRun, PartialFilesUseWhatTheyGive) {
+    struct Case {
+        const char* what;
+        QByteArray children;
+        std::function<void(const RunRequest&)> check;
+    } cases[] = {
+        {"no offsets and no restricted integration: offsets 0, restriction off",
+         " <files toran1=\"/d/heea.cef\"/>\n <setup sensor=\"HEEA\" coord=\"Sensor\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.potentialOffset1, 0.0);
+             EXPECT_EQ(r.potentialOffset2, 0.0);
+             EXPECT_EQ(r.energyRestrictStatus, 0);
+             EXPECT_EQ(r.energyRestrictType, 0);
+             EXPECT_EQ(r.energyRestrictLow, 0.0);
+             EXPECT_EQ(r.energyRestrictHigh, 0.0);
+             EXPECT_EQ(r.polarRestrictStatus, 0);
+             EXPECT_EQ(r.polarRestrictLow, 0.0);
+             EXPECT_EQ(r.polarRestrictHigh, 0.0);
+             EXPECT_EQ(r.sensorCombination, kCombHEEA);
+             EXPECT_EQ(r.coordinateSystem, kCoordSensor);
+         }},
+        {"a restriction switched on without both limits stays off",
+         " <files toran1=\"/d/heea.cef\"/>\n <res_int_en state=\"1\" type=\"1\" high=\"300\"/>\n"
+         " <res_int_pl state=\"1\" low=\"3\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.energyRestrictStatus, 0);
+             EXPECT_EQ(r.energyRestrictLow, 0.0);
+             EXPECT_DOUBLE_EQ(r.energyRestrictHigh, 300.0);
+             EXPECT_EQ(r.polarRestrictStatus, 0);
+         }},
+        {"limits without a state: restriction off, limits passed on",
+         " <files toran1=\"/d/heea.cef\"/>\n <res_int_en low=\"5\" high=\"50\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.energyRestrictStatus, 0);
+             EXPECT_DOUBLE_EQ(r.energyRestrictLow, 5.0);
+             EXPECT_DOUBLE_EQ(r.energyRestrictHigh, 50.0);
+         }},
+        {"only one offset given",
+         " <files toran1=\"/d/heea.cef\"/>\n <pot_corr offset2=\"3.25\" units=\"1\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.potentialOffset1, 0.0);
+             EXPECT_DOUBLE_EQ(r.potentialOffset2, 3.25);
+             EXPECT_EQ(r.potentialOffset2units, 1);
+         }},
+        {"offsets are read with a point whatever the locale",
+         " <files toran1=\"/d/heea.cef\"/>\n <pot_corr offset1=\"1,75\" offset2=\"x\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_DOUBLE_EQ(r.potentialOffset1, 1.0);
+             EXPECT_DOUBLE_EQ(r.potentialOffset2, 0.0);
+         }},
+        {"empty output directory and file name: moments.cef",
+         " <files toran1=\"/d/heea.cef\"/>\n <output out_dir=\"\" mom_filename=\"\"/>\n",
+         [](const RunRequest& r) { EXPECT_EQ(r.fileName, QStringLiteral("moments.cef")); }},
+        {"empty output directory and a file name: the file name alone",
+         " <files toran1=\"/d/heea.cef\"/>\n <output out_dir=\"\" mom_filename=\"run7.cef\"/>\n",
+         [](const RunRequest& r) { EXPECT_EQ(r.fileName, QStringLiteral("run7.cef")); }},
+        {"no output element", " <files toran1=\"/d/heea.cef\"/>\n",
+         [](const RunRequest& r) { EXPECT_EQ(r.fileName, QStringLiteral("moments.cef")); }},
+        {"unknown setup texts are passed on as -100",
+         " <files toran1=\"/d/heea.cef\"/>\n <setup sensor=\"Both\" coord=\"gse\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.sensorCombination, -100);
+             EXPECT_EQ(r.coordinateSystem, -100);
+         }},
+        {"an input is used exactly when named, whatever the potential switch says",
+         " <files toran1=\"\" toran2=\"/d/heea.cef\" potential=\"/d/efw.cef\"/>\n"
+         " <pot_corr onoff=\"0\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_FALSE(r.useToran1);
+             EXPECT_TRUE(r.useToran2);
+             EXPECT_TRUE(r.usePotential);
+             EXPECT_FALSE(r.useAuxGSE);
+             EXPECT_FALSE(r.useMagField);
+         }},
+        {"GSE without AUX file is left to the driver",
+         " <files toran1=\"/d/heea.cef\"/>\n <setup sensor=\"HEEA\" coord=\"GSE\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.coordinateSystem, kCoordGSE);
+             EXPECT_FALSE(r.useAuxGSE);
+         }},
+        {"no includes: nothing selected", " <files toran1=\"/d/heea.cef\"/>\n",
+         [](const RunRequest& r) { EXPECT_FALSE(r.WML.n || r.WML.v || r.WML.t || r.WML.vpara); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliOutcome outcome = runSettings(settingsDocument(c.children));
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+        ASSERT_TRUE(outcome.driverCalled);
+        c.check(outcome.request);
+    }
+}
+
+TEST(SettingsRun, AFileBrokenPartWayStillRunsWithWhatWasRead) {
+    const CliOutcome outcome = runSettings(
+        "<!DOCTYPE TORANmomentsCaaML>\n<toranmoments>\n <files toran1=\"/d/heea.cef\"/>\n"
+        " <setup sensor=\"HEEA\" coord=\"GSM\"/>\n <output out_dir=\"/x\" mom_filename");
+    EXPECT_EQ(outcome.exitCode, 0);
+    ASSERT_TRUE(outcome.driverCalled);
+    EXPECT_EQ(outcome.request.fileToran1, QStringLiteral("/d/heea.cef"));
+    EXPECT_EQ(outcome.request.coordinateSystem, kCoordGSM);
+    EXPECT_EQ(outcome.request.fileName, QStringLiteral("moments.cef"));
+}
+
+TEST(SettingsRun, FailuresAreReported) {
+    const QString dir = scratchDir(QStringLiteral("cli-settings-fail"));
+    ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("folder.xml")));
+    const QString unableToOpen = QStringLiteral("ERROR: Unable to open file\n");
+    for (const QString& path :
+         QStringList{dir + QStringLiteral("/missing.xml"), dir + QStringLiteral("/folder.xml")}) {
+        const CliOutcome outcome = runCli({QStringLiteral("-run"), path});
+        EXPECT_EQ(outcome.exitCode, 1) << path.toStdString();
+        EXPECT_EQ(outcome.err, unableToOpen);
+        EXPECT_FALSE(outcome.driverCalled);
+    }
+
+    // A settings file whose name lacks ".xml" is not taken as one.
+    const QString plain = writeTextFile(dir, QStringLiteral("settings.txt"),
+                                        settingsDocument(completeSettingsChildren()));
+    const CliOutcome notSettings = runCli({QStringLiteral("-run"), plain});
+    EXPECT_EQ(notSettings.exitCode, 1);
+    EXPECT_EQ(notSettings.err,
+              QStringLiteral("ERROR: must specify either 1 or 2 TORAN data files\n"));
+
+    // The driver's verdict on a settings run.
+    const CliOutcome rejected =
+        runSettings(settingsDocument(" <files toran1=\"/d/heea.cef\"/>\n"), -17);
+    EXPECT_EQ(rejected.exitCode, 1);
+    EXPECT_EQ(rejected.err, QStringLiteral("ERROR: Failed to open TORAN data file\n"));
+}
