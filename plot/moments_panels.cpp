@@ -1,0 +1,160 @@
+#include "plot/moments_panels.h"
+
+namespace {
+
+constexpr double kCurrentScale = 1e6; // A/m^2 to microA/m^2
+
+enum class Shape {
+    Scalar,      // one panel, one curve
+    Components,  // three panels, one component each
+    WholeVector, // one panel, three curves
+};
+
+// A perpendicular quantity joins the panels of its parallel partner when those exist.
+enum class Group { None, Vpara, Tpara, Qpara, Hpara, Jpara };
+
+struct Selectable {
+    const char* name;
+    bool sPML::*flag;
+    Shape shape;
+    Group opens; // the panels this variable starts, for a partner to join
+    Group joins; // the partner whose panels this variable joins
+    double scale;
+};
+
+const Selectable kSelectable[] = {
+    {"Data_Density", &sPML::n, Shape::Scalar, Group::None, Group::None, 1.0},
+    {"Data_Velocity", &sPML::v, Shape::Components, Group::None, Group::None, 1.0},
+    {"Data_Velocity_ComponentParallelToMagField", &sPML::vpara, Shape::Components, Group::Vpara,
+     Group::None, 1.0},
+    {"Data_Velocity_ComponentPerpendicularToMagField", &sPML::vperp, Shape::Components, Group::None,
+     Group::Vpara, 1.0},
+    {"Data_Temperature", &sPML::t, Shape::Scalar, Group::None, Group::None, 1.0},
+    {"Data_Temperature_ComponentParallelToMagField", &sPML::tpara, Shape::Scalar, Group::Tpara,
+     Group::None, 1.0},
+    {"Data_Temperature_ComponentPerpendicularToMagField", &sPML::tperp, Shape::Scalar, Group::None,
+     Group::Tpara, 1.0},
+    {"Data_EnergyFlux", &sPML::q, Shape::Components, Group::None, Group::None, 1.0},
+    {"Data_EnergyFlux_ComponentParallelToMagField", &sPML::qpara, Shape::Components, Group::Qpara,
+     Group::None, 1.0},
+    {"Data_EnergyFlux_ComponentPerpendicularToMagField", &sPML::qperp, Shape::Components,
+     Group::None, Group::Qpara, 1.0},
+    {"Data_HeatFlux", &sPML::h, Shape::Components, Group::None, Group::None, 1.0},
+    {"Data_HeatFlux_ComponentParallelToMagField", &sPML::hpara, Shape::Components, Group::Hpara,
+     Group::None, 1.0},
+    {"Data_HeatFlux_ComponentPerpendicularToMagField", &sPML::hperp, Shape::Components, Group::None,
+     Group::Hpara, 1.0},
+    {"Data_MagField", &sPML::b, Shape::WholeVector, Group::None, Group::None, 1.0},
+    {"Data_Potential", &sPML::scp, Shape::Scalar, Group::None, Group::None, 1.0},
+    {"Data_Current", &sPML::j, Shape::Components, Group::None, Group::None, kCurrentScale},
+    {"Data_Current_ComponentParallelToMagField", &sPML::jpara, Shape::Components, Group::Jpara,
+     Group::None, kCurrentScale},
+    {"Data_Current_ComponentPerpendicularToMagField", &sPML::jperp, Shape::Components, Group::None,
+     Group::Jpara, kCurrentScale},
+};
+
+constexpr int kGroups = 6;
+
+void addCurve(PlotPanel& panel, int variable, double fill, int component) {
+    if (panel.numTimeSeries >= kMaxCurvesPerPanel)
+        return;
+    const int k = panel.numTimeSeries++;
+    panel.tsVar[k] = variable;
+    panel.tsFill[k] = fill;
+    panel.tsVarComp[k] = component;
+    panel.multFactor[k] = 1.0f;
+}
+
+} // namespace
+
+std::vector<PlotPanel> assignMomentPanels(const QStringList& names,
+                                          const std::vector<double>& fills, const sPML& selection,
+                                          std::vector<double>* scaleFactors) {
+    std::vector<PlotPanel> panels;
+    int groupStart[kGroups] = {-1, -1, -1, -1, -1, -1};
+    if (scaleFactors != nullptr)
+        scaleFactors->assign(static_cast<size_t>(names.size()), 1.0);
+    for (int i = 0; i < names.size(); ++i) {
+        const double fill = i < static_cast<int>(fills.size()) ? fills[i] : kFillValue;
+        for (const Selectable& s : kSelectable) {
+            if (!(selection.*s.flag) || names[i] != QLatin1String(s.name))
+                continue;
+            if (scaleFactors != nullptr)
+                (*scaleFactors)[i] = s.scale;
+            const int partner = groupStart[static_cast<int>(s.joins)];
+            const int count = s.shape == Shape::Components ? 3 : 1;
+            if (s.joins != Group::None && partner >= 0) {
+                for (int c = 0; c < count; ++c)
+                    addCurve(panels[partner + c], i, fill, s.shape == Shape::Scalar ? -1 : c);
+                break;
+            }
+            if (s.opens != Group::None)
+                groupStart[static_cast<int>(s.opens)] = static_cast<int>(panels.size());
+            if (s.shape == Shape::WholeVector) {
+                PlotPanel& panel = panels.emplace_back();
+                for (int c = 0; c < 3; ++c)
+                    addCurve(panel, i, fill, c);
+            } else {
+                for (int c = 0; c < count; ++c)
+                    addCurve(panels.emplace_back(), i, fill, s.shape == Shape::Scalar ? -1 : c);
+            }
+            break;
+        }
+    }
+    return panels;
+}
+
+QStringList momentComponents(const QString& representation) {
+    QStringList components;
+    for (const QString& part : representation.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QString component = part.trimmed();
+        component.remove(QLatin1Char('"'));
+        if (!component.isEmpty())
+            components.append(component);
+    }
+    return components;
+}
+
+QString momentPanelUnits(const QString& units) {
+    return units.contains(QLatin1String("A/m^2")) ? QStringLiteral("A/micro-m^2") : units;
+}
+
+QString momentPanelName(const QString& lablaxis, const QStringList& components, int curves,
+                        int component) {
+    const QString componentText = component >= 0 && component < components.size()
+                                      ? QLatin1Char('(') + components[component] + QLatin1Char(')')
+                                      : QString();
+    if (curves == 2) {
+        // Parallel and perpendicular share the panel: the name drops the "(para)".
+        struct Short {
+            const char* full;
+            const char* shortName;
+            bool vector;
+        };
+        const Short shorts[] = {{"Te (para)", "Te", false},
+                                {"Ve (para)", "Ve", true},
+                                {"He (para)", "He", true},
+                                {"Qe (para)", "Qe", true},
+                                {"Je (para)", "Je", true}};
+        for (const Short& s : shorts) {
+            if (lablaxis.contains(QLatin1String(s.full))) {
+                const QString name = QLatin1String(s.shortName);
+                return s.vector ? name + componentText : name;
+            }
+        }
+        return lablaxis;
+    }
+    if (curves == 1 && component >= 0)
+        return lablaxis + componentText;
+    return lablaxis;
+}
+
+QString momentCurveLegend(const QString& panelName, const QString& curveLablaxis,
+                          const QStringList& curveComponents, int k) {
+    for (const char* vectorName : {"Ve", "He", "Qe", "Je"})
+        if (panelName.contains(QLatin1String(vectorName)))
+            return curveLablaxis;
+    if (curveComponents.size() < 2 || k >= curveComponents.size())
+        return curveLablaxis;
+    return curveLablaxis + QLatin1Char('(') + curveComponents[k] + QLatin1Char(')');
+}

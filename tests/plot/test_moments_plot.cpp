@@ -1,0 +1,242 @@
+// The moments plot of small generated moments files: panels found on the rendered page, curve
+// colours, refusals, and the PNG written for the command line.
+#include "moments_file_fixture.h"
+#include "plot/plot_maker.h"
+#include "plot/plot_time.h"
+#include "plot/qsi_plot.h"
+#include "plot_test_support.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using plottest::Moment;
+
+struct Band {
+    int top, bottom, left, right;
+};
+
+bool isInk(QRgb p) {
+    return (p & 0xffffff) != 0xffffff;
+}
+
+// Panel frames found on the page: the first column holding a long unbroken vertical run of ink
+// is the frames' left edge (texts never give such runs); each run there is one panel.
+std::vector<Band> findPanels(const QImage& page) {
+    const int minRun = 30;
+    for (int x = 0; x < page.width() / 2; ++x) {
+        std::vector<Band> bands;
+        int start = -1;
+        for (int y = 0; y <= page.height(); ++y) {
+            const bool black = y < page.height() && isInk(page.pixel(x, y));
+            if (black && start < 0)
+                start = y;
+            if (!black && start >= 0) {
+                if (y - start >= minRun) {
+                    int right = x;
+                    while (right + 1 < page.width() && isInk(page.pixel(right + 1, start)))
+                        ++right;
+                    bands.push_back({start, y - 1, x, right});
+                }
+                start = -1;
+            }
+        }
+        if (!bands.empty())
+            return bands;
+    }
+    return {};
+}
+
+// The inside of a panel away from its ticks.
+QRect interior(const Band& b) {
+    return QRect(b.left + 12, b.top + 10, b.right - b.left - 24, b.bottom - b.top - 20);
+}
+
+class MomentsPlot : public ::testing::Test {
+protected:
+    QString write(const plottest::MomentsFileSpec& spec, const char* name = "moments.cef") {
+        const QString path = QDir(toran::test::scratchDir(QStringLiteral("moments_plot")))
+                                 .filePath(QLatin1String(name));
+        EXPECT_TRUE(plottest::writeMomentsFile(path, spec));
+        return path;
+    }
+
+    sPML selection() const {
+        sPML s;
+        s.plotWidth = 800;
+        s.plotHeight = 1200;
+        return s;
+    }
+};
+
+TEST_F(MomentsPlot, StackedPanelsWithParallelAndPerpendicularCurves) {
+    plottest::MomentsFileSpec spec;
+    spec.moments = {Moment::Density,         Moment::VelocityPara,    Moment::VelocityPerp,
+                    Moment::TemperaturePara, Moment::TemperaturePerp, Moment::Current,
+                    Moment::MagField};
+    const QString file = write(spec);
+    sPML s = selection();
+    s.n = s.vpara = s.vperp = s.tpara = s.tperp = s.j = s.b = true;
+    PlotMaker maker;
+    maker.mySettings = &s;
+    ASSERT_EQ(maker.makePlot(file, QString()), 100);
+    ASSERT_EQ(maker.qPlot.size(), QSize(800, 1200));
+
+    const std::vector<Band> bands = findPanels(maker.qPlot);
+    ASSERT_EQ(bands.size(), 9u); // n, 3 x v para/perp, T para/perp, 3 x j, B
+    for (size_t i = 0; i < bands.size(); ++i) {
+        EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[i])), 50) << "panel " << i;
+        if (i > 0) {
+            EXPECT_GT(bands[i].top, bands[i - 1].bottom);
+        }
+    }
+    // The second curve (blue) only where parallel and perpendicular share a panel, and in the
+    // field panel with its three components.
+    const QColor blue(Qt::blue), red(Qt::red);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const bool shared = (i >= 1 && i <= 4) || i == 8;
+        const int blues = plottest::colourCount(maker.qPlot, interior(bands[i]), blue, 40);
+        if (shared) {
+            EXPECT_GT(blues, 20) << "panel " << i;
+        } else {
+            EXPECT_EQ(blues, 0) << "panel " << i;
+        }
+    }
+    EXPECT_GT(plottest::colourCount(maker.qPlot, interior(bands[8]), red, 40), 20);
+}
+
+TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
+    plottest::MomentsFileSpec spec;
+    spec.moments = {Moment::Density, Moment::Temperature};
+    spec.densityAllFill = true;
+    const QString file = write(spec);
+    sPML s = selection();
+    s.plotHeight = 500;
+    s.n = s.t = true;
+    PlotMaker maker;
+    maker.mySettings = &s;
+    ASSERT_EQ(maker.makePlot(file, QString()), 100);
+    const std::vector<Band> bands = findPanels(maker.qPlot);
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(plottest::inkCount(maker.qPlot, interior(bands[0])), 0);
+    EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[1])), 50);
+    // Its axis still carries numbers left of the frame.
+    EXPECT_GT(plottest::inkCount(maker.qPlot, QRect(20, bands[0].top, bands[0].left - 25,
+                                                    bands[0].bottom - bands[0].top)),
+              0);
+}
+
+TEST_F(MomentsPlot, CurvesRunOnAcrossMidnight) {
+    plottest::MomentsFileSpec spec;
+    spec.moments = {Moment::VelocityPara, Moment::VelocityPerp};
+    spec.firstTime = "2001-03-01T23:57:00.000Z";
+    spec.records = 90; // six minutes, half of them on the next day
+    const QString file = write(spec);
+    sPML s = selection();
+    s.vpara = s.vperp = true;
+    PlotMaker maker;
+    maker.mySettings = &s;
+    ASSERT_EQ(maker.makePlot(file, QString()), 100);
+    const std::vector<Band> bands = findPanels(maker.qPlot);
+    ASSERT_EQ(bands.size(), 3u);
+    // The perpendicular (blue) curve is one continuous line from the left to the right of the
+    // panel: times after midnight continue to the right of those before it.
+    const QRect inside = interior(bands[0]);
+    for (int i = 0; i < 10; ++i) {
+        const int x = inside.left() + (inside.width() - 1) * i / 9;
+        EXPECT_GT(plottest::colourCount(maker.qPlot, QRect(x, inside.top(), 1, inside.height()),
+                                        QColor(Qt::blue), 60),
+                  0)
+            << "column " << i;
+    }
+}
+
+TEST(PlotTime, SecondsCountFromTheFirstDay) {
+    struct Case {
+        const char* time;
+        double seconds;
+    };
+    const QDate first(2001, 3, 1);
+    const Case cases[] = {
+        {"2001-03-01T00:00:00.000Z", 0.0},
+        {"2001-03-01T12:30:15.250Z", 45015.25},
+        {"2001-03-02T00:00:02.000Z", 86402.0},
+        {"2001-03-03T01:00:00.000Z", 2 * 86400.0 + 3600.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(secondsFromDayStart(QLatin1String(c.time), first), c.seconds, 1e-6) << c.time;
+    EXPECT_NEAR(secondsFromDayStart(QStringLiteral("2001-03-02T00:00:02.000Z"), QDate()), 2.0,
+                1e-6);
+}
+
+TEST_F(MomentsPlot, MorePanelsThanAPageHoldsAreRefused) {
+    plottest::MomentsFileSpec spec;
+    spec.records = 3;
+    spec.moments = {Moment::Density,      Moment::Velocity,       Moment::VelocityPara,
+                    Moment::EnergyFlux,   Moment::EnergyFluxPara, Moment::HeatFlux,
+                    Moment::HeatFluxPara, Moment::Temperature,    Moment::Current};
+    const QString file = write(spec);
+    sPML s = selection();
+    s.n = s.v = s.vpara = s.q = s.qpara = s.h = s.hpara = s.t = s.j = true; // 23 panels
+    PlotMaker maker;
+    maker.mySettings = &s;
+    EXPECT_EQ(maker.makePlot(file, QString()), kStatusTooManyPanels);
+    EXPECT_TRUE(maker.qPlot.isNull());
+
+    QString error;
+    EXPECT_EQ(renderMomentsPlot(file, s,
+                                toran::test::scratchDir(QStringLiteral("refused")) +
+                                    QStringLiteral("/p.png"),
+                                &error),
+              kStatusTooManyPanels);
+    EXPECT_TRUE(error.contains(QLatin1String("20"))) << error.toStdString();
+}
+
+TEST_F(MomentsPlot, PngForTheCommandLine) {
+    plottest::MomentsFileSpec spec;
+    spec.moments = {Moment::Density, Moment::Velocity, Moment::Temperature};
+    const QString file = write(spec);
+    sPML s; // no size given: the command line's default page
+    s.n = s.v = s.t = true;
+    const QString png =
+        QDir(toran::test::scratchDir(QStringLiteral("cli_png"))).filePath(QStringLiteral("m.png"));
+    QString error;
+    ASSERT_EQ(renderMomentsPlot(file, s, png, &error), 100) << error.toStdString();
+    QImage back;
+    ASSERT_TRUE(back.load(png));
+    EXPECT_GT(back.width(), 100);
+    EXPECT_GT(back.height(), 100);
+    const std::vector<Band> bands = findPanels(back);
+    ASSERT_EQ(bands.size(), 5u);
+    for (const Band& b : bands)
+        EXPECT_GT(plottest::inkCount(back, interior(b)), 50);
+
+    EXPECT_EQ(renderMomentsPlot(file + QStringLiteral(".missing.cef"), s, png, &error), -30);
+    EXPECT_EQ(error, QStringLiteral("Unable to open file"));
+    EXPECT_EQ(renderMomentsPlot(file, s, QStringLiteral("/nonexistent-dir/m.png"), &error), -100);
+    EXPECT_TRUE(error.contains(QLatin1String("/nonexistent-dir/m.png")));
+}
+
+TEST_F(MomentsPlot, SavedFileMatchesTheImage) {
+    plottest::MomentsFileSpec spec;
+    spec.moments = {Moment::Potential};
+    const QString file = write(spec);
+    sPML s = selection();
+    s.plotHeight = 300;
+    s.scp = true;
+    s.saveToFile = true;
+    s.plotFileName = QDir(toran::test::scratchDir(QStringLiteral("saved_plot")))
+                         .filePath(QStringLiteral("scp.png"));
+    PlotMaker maker;
+    maker.mySettings = &s;
+    ASSERT_EQ(maker.makePlot(file, QString()), 100);
+    QImage back;
+    ASSERT_TRUE(back.load(s.plotFileName));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), maker.qPlot);
+}
+
+} // namespace
