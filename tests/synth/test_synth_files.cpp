@@ -217,7 +217,9 @@ TEST_F(GeneratedFiles, SupportFilesHoldThePotentialFieldAndAttitude) {
                     config_.potentialOffset - tl.potentialAt(t), 1e-4);
         ++count;
     }
-    EXPECT_EQ(count, 8 - 2); // 2-s cadence over 16 s, two samples in the gap
+    // 2-s cadence over the 16-s run and 10 s on either side (the engine looks 8 s beyond each
+    // spin), less the two samples in the gap.
+    EXPECT_EQ(count, (16 + 2 * 10) / 2 - 2);
 
     Opened mag;
     openFile(out_.field, &mag);

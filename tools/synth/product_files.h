@@ -31,6 +31,11 @@ int writePotentialFile(const Timeline& timeline, const QString& path, QString* e
 int writeFieldFile(const Timeline& timeline, const QString& path, QString* error);
 int writeAuxFile(const Timeline& timeline, const QString& path, QString* error);
 
+// Seconds after the start between which potential samples are written: the spins' span with a
+// margin on each side, so that every sector of the first and last spins has samples around it
+// (the engine looks 8 s beyond a spin and interpolates between the samples on either side).
+void potentialSampleRange(const Timeline& timeline, double* from, double* to);
+
 // Time span a product's file covers (its records' intervals), in milliseconds since 1970.
 void productSpan(const Timeline& timeline, Product product, int64_t* begin, int64_t* end);
 

@@ -14,11 +14,19 @@ QString archiveFileName(const QString& datasetId, int64_t beginMillis, int64_t e
            QStringLiteral("_V01.cef");
 }
 
+void potentialSampleRange(const Timeline& timeline, double* from, double* to) {
+    const double margin = 8.0 + timeline.config().potentialCadence;
+    *from = -margin;
+    *to = timeline.runLength() + margin;
+}
+
 void productSpan(const Timeline& timeline, Product product, int64_t* begin, int64_t* end) {
     const SynthConfig& c = timeline.config();
     double from = 0.0;
     double to = timeline.runLength();
-    if (product == Product::Aux) {
+    if (product == Product::Potential) {
+        potentialSampleRange(timeline, &from, &to);
+    } else if (product == Product::Aux) {
         from = timeline.auxRecordCentre(0.0) - 30.0;
         to = timeline.auxRecordCentre(to) + 30.0;
     } else if (productSensor(product) == kSensorHeea) {

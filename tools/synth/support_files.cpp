@@ -81,10 +81,13 @@ int writePotentialFile(const Timeline& tl, const QString& path, QString* error) 
     h.dataUntil();
     file.append(h.text());
 
-    const double length = tl.runLength();
-    for (int k = 0;; ++k) {
-        const double t = (k + 0.5) * c.potentialCadence;
-        if (t >= length)
+    double from, to;
+    potentialSampleRange(tl, &from, &to);
+    for (long long k = std::llround(std::floor(from / c.potentialCadence));; ++k) {
+        const double t = (double(k) + 0.5) * c.potentialCadence;
+        if (t < from)
+            continue;
+        if (t >= to)
             break;
         if (inGap(c, t))
             continue;
@@ -158,7 +161,6 @@ int writeFieldFile(const Timeline& tl, const QString& path, QString* error) {
 }
 
 int writeAuxFile(const Timeline& tl, const QString& path, QString* error) {
-    const SynthConfig& c = tl.config();
     BufferedFile file;
     if (openFile(file, path, error) != 100)
         return -100;
