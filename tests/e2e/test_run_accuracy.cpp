@@ -193,17 +193,20 @@ TEST(PotentialCorrection, RemovesPhotoelectronsAndTheEnergyShift) {
 }
 
 TEST(PotentialCorrection, SectorWithoutSampleOnOneSideRejectsTheSpin) {
-    // The potential samples sit at the spin centres: the first sectors of the first spin have
-    // none before them, so their potential is unknown and the spin's moments are fills.
+    // Samples every 4 s at the spin centres, none after 9 s: the second spin's sectors after its
+    // centre have no sample after them, so their potential is unknown and the spin's moments
+    // are fills; the first spin has samples on both sides of every sector.
     synth::SynthConfig c = e2e::baseConfig(3, {Product::Heea3d, Product::Potential});
+    c.potentialGaps = {synth::TimeRange{9.0, 60.0}};
     const Generated g = e2e::generate(QStringLiteral("potential_edge"), c);
     RunRequest r = e2e::request(g, g.files.heea3d);
     e2e::addPotential(&r, g.files.potential);
     const e2e::Outcome out = e2e::run(r);
     ASSERT_EQ(out.status, 100);
     ASSERT_EQ(out.rows.size(), 3u);
-    EXPECT_TRUE(isFillValue(out.rows[0].one("Data_Density")));
-    EXPECT_FALSE(isFillValue(out.rows[1].one("Data_Density")));
+    EXPECT_FALSE(isFillValue(out.rows[0].one("Data_Density")));
+    EXPECT_TRUE(isFillValue(out.rows[1].one("Data_Density")));
+    EXPECT_TRUE(isFillValue(out.rows[2].one("Data_Density")));
 }
 
 TEST(PotentialCorrection, HeeaAloneWritesMinusItsSpinAverage) {
