@@ -1,7 +1,10 @@
 #include "input/cef_record_scanner.h"
 
 #include <cstring>
-#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void CefRecordScanner::reset(const char* data, std::size_t size, std::size_t start,
                              std::string marker, std::string terminator, std::size_t maxValues) {
@@ -16,8 +19,9 @@ void CefRecordScanner::reset(const char* data, std::size_t size, std::size_t sta
     std::memset(stop_, 0, sizeof stop_);
     for (const char c : {',', '\n', '!', '"'})
         stop_[static_cast<unsigned char>(c)] = true;
-    if (!marker_.empty())
-        stop_[static_cast<unsigned char>(marker_[0])] = true;
+    // Without a marker the comma stands in for it in the block test (it stops a value anyway).
+    markerFirst_ = marker_.empty() ? ',' : marker_[0];
+    stop_[static_cast<unsigned char>(markerFirst_)] = true;
 }
 
 bool CefRecordScanner::atTerminator(const char* p) const {
@@ -27,16 +31,31 @@ bool CefRecordScanner::atTerminator(const char* p) const {
            std::memcmp(p, terminator_.data(), terminator_.size()) == 0;
 }
 
-bool CefRecordScanner::addValue(CefRecord& record, const char* b, const char* e) {
-    if (record.values.empty())
-        record.base = b;
-    const std::size_t offset = static_cast<std::size_t>(b - record.base);
-    const std::size_t length = static_cast<std::size_t>(e - b);
-    if (record.values.size() >= maxValues_ || offset > std::numeric_limits<uint32_t>::max() ||
-        length > std::numeric_limits<uint32_t>::max())
-        return false;
-    record.values.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
-    return true;
+// The first byte at or after `q` that ends an unquoted value (a comma, a line end, "!", a quote
+// or the first character of the marker), or `e`. Values are short, so sixteen bytes are tested
+// at once where the file allows.
+const char* CefRecordScanner::findStop(const char* q, const char* e) const {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i bang = _mm_set1_epi8('!');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i marker = _mm_set1_epi8(markerFirst_);
+    while (e - q >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, newline));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, bang));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, quote));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, marker));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return q + __builtin_ctz(static_cast<unsigned>(mask));
+        q += 16;
+    }
+#endif
+    while (q < e && !stop_[static_cast<unsigned char>(*q)])
+        ++q;
+    return q;
 }
 
 int CefRecordScanner::next(CefRecord& record) {
@@ -124,8 +143,7 @@ int CefRecordScanner::next(CefRecord& record) {
         const char* b = p;
         const char* q = p + 1;
         while (true) {
-            while (q < e && !stop_[static_cast<unsigned char>(*q)])
-                ++q;
+            q = findStop(q, e);
             if (hasMarker && q < e && *q == m0 && marker_.size() > 1 &&
                 (static_cast<std::size_t>(e - q) < marker_.size() ||
                  std::memcmp(q, marker_.data(), marker_.size()) != 0)) {

@@ -42,7 +42,17 @@ public:
 
 private:
     bool atTerminator(const char* p) const;
-    bool addValue(CefRecord& record, const char* b, const char* e);
+    const char* findStop(const char* q, const char* e) const;
+    [[gnu::always_inline]] bool addValue(CefRecord& record, const char* b, const char* e) {
+        if (record.values.empty())
+            record.base = b;
+        const std::size_t offset = static_cast<std::size_t>(b - record.base);
+        const std::size_t length = static_cast<std::size_t>(e - b);
+        if (record.values.size() >= maxValues_ || ((offset | length) >> 32) != 0)
+            return false;
+        record.values.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+        return true;
+    }
 
     const char* data_ = nullptr;
     const char* pos_ = nullptr;
@@ -53,4 +63,5 @@ private:
     bool atLineStart_ = true;
     bool ended_ = true;
     bool stop_[256] = {};
+    char markerFirst_ = ',';
 };
