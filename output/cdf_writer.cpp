@@ -50,13 +50,13 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-bool gzipBlock(const std::vector<uint8_t>& in, std::vector<uint8_t>* out) {
+bool gzipBlock(const uint8_t* in, std::size_t size, std::vector<uint8_t>* out) {
     z_stream s{};
     if (deflateInit2(&s, kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    out->resize(deflateBound(&s, uLong(in.size())) + 32);
-    s.next_in = const_cast<Bytef*>(in.data());
-    s.avail_in = uInt(in.size());
+    out->resize(deflateBound(&s, uLong(size)) + 32);
+    s.next_in = const_cast<Bytef*>(in);
+    s.avail_in = uInt(size);
     s.next_out = out->data();
     s.avail_out = uInt(out->size());
     const int rc = deflate(&s, Z_FINISH);
@@ -386,21 +386,47 @@ int CdfWriter::close() {
     }
 
     // Variable descriptors; the record index fields are patched once the data are placed.
-    struct Placement {
-        std::size_t vxrHeadField = 0, vxrTailField = 0;
-        std::vector<uint8_t> packed; // GZIP data when that is smaller
+    // A compressed variable is stored in blocks of about a megabyte, so that a reader of one
+    // record inflates one block; a block that does not shrink is stored plain.
+    struct Block {
+        int64_t first = 0, last = 0;
+        std::size_t offset = 0, size = 0; // within the variable's records
+        std::vector<uint8_t> packed;
         bool compressed = false;
     };
+    struct Placement {
+        std::size_t vxrHeadField = 0, vxrTailField = 0;
+        std::vector<Block> blocks;
+        int64_t bytes = 0; // of the VXR and the blocks
+    };
+    constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
     std::vector<Placement> place(variables_.size());
     linkField = zVdrHeadField;
     for (std::size_t i = 0; i < variables_.size(); ++i) {
         const Variable& v = variables_[i];
         Placement& p = place[i];
-        if (v.gzip && v.records > 0) {
-            if (!gzipBlock(v.data, &p.packed))
-                return fail(QStringLiteral("cannot compress variable %1").arg(v.name));
-            p.compressed = p.packed.size() + 16 < v.data.size();
+        const int64_t perBlock =
+            v.gzip ? std::max<int64_t>(
+                         1, int64_t(kBlockBytes / std::max<std::size_t>(v.recordBytes, 1)))
+                   : std::max<int64_t>(v.records, 1);
+        for (int64_t first = 0; first < v.records; first += perBlock) {
+            Block blk;
+            blk.first = first;
+            blk.last = std::min(v.records, first + perBlock) - 1;
+            blk.offset = std::size_t(first) * v.recordBytes;
+            blk.size = std::size_t(blk.last - first + 1) * v.recordBytes;
+            if (v.gzip) {
+                if (!gzipBlock(v.data.data() + blk.offset, blk.size, &blk.packed))
+                    return fail(QStringLiteral("cannot compress variable %1").arg(v.name));
+                blk.compressed = blk.packed.size() + 12 < blk.size;
+                if (!blk.compressed)
+                    blk.packed.clear();
+            }
+            p.bytes += blk.compressed ? 24 + int64_t(blk.packed.size()) : 12 + int64_t(blk.size);
+            p.blocks.push_back(std::move(blk));
         }
+        if (!p.blocks.empty())
+            p.bytes += 28 + 16 * int64_t(p.blocks.size());
         const std::size_t vdr = out.begin(cdf::kRecZVDR);
         out.patch64(linkField, int64_t(vdr));
         linkField = out.pos();
@@ -441,51 +467,61 @@ int CdfWriter::close() {
         }
     }
 
-    // Record index and data of each variable: one VXR with one entry, then one block.
+    // Record index and data of each variable: one VXR with an entry per block, then the blocks.
     int64_t position = int64_t(out.pos());
     for (std::size_t i = 0; i < variables_.size(); ++i) {
-        const Variable& v = variables_[i];
-        if (v.records == 0)
+        if (place[i].blocks.empty())
             continue;
         out.patch64(place[i].vxrHeadField, position);
         out.patch64(place[i].vxrTailField, position);
-        position += 44 + (place[i].compressed ? 24 + int64_t(place[i].packed.size())
-                                              : 12 + int64_t(v.data.size()));
+        position += place[i].bytes;
     }
     out.patch64(eofField, position);
 
     QFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(QStringLiteral("cannot write %1: %2").arg(fileName_, file.errorString()));
-    bool ok = file.write(reinterpret_cast<const char*>(out.bytes.data()),
-                         qint64(out.bytes.size())) == qint64(out.bytes.size());
+    auto write = [&file](const uint8_t* p, std::size_t n) {
+        return file.write(reinterpret_cast<const char*>(p), qint64(n)) == qint64(n);
+    };
+    bool ok = write(out.bytes.data(), out.bytes.size());
     int64_t at = int64_t(out.pos());
     for (std::size_t i = 0; i < variables_.size() && ok; ++i) {
         const Variable& v = variables_[i];
-        if (v.records == 0)
-            continue;
         const Placement& p = place[i];
-        Out head;
-        const std::size_t vxr = head.begin(cdf::kRecVXR);
-        head.i64(0); // next
-        head.i32(1); // entries
-        head.i32(1); // used
-        head.i32(0);
-        head.i32(int32_t(v.records - 1));
-        head.i64(at + 44);
-        head.end(vxr);
-        const std::vector<uint8_t>& body = p.compressed ? p.packed : v.data;
-        const std::size_t block = head.begin(p.compressed ? cdf::kRecCVVR : cdf::kRecVVR);
-        if (p.compressed) {
-            head.i32(0); // rfuA
-            head.i64(int64_t(body.size()));
+        if (p.blocks.empty())
+            continue;
+        const int n = int(p.blocks.size());
+        Out vxr;
+        const std::size_t head = vxr.begin(cdf::kRecVXR);
+        vxr.i64(0); // next
+        vxr.i32(n); // entries
+        vxr.i32(n); // used
+        for (const Block& b : p.blocks)
+            vxr.i32(int32_t(b.first));
+        for (const Block& b : p.blocks)
+            vxr.i32(int32_t(b.last));
+        int64_t blockAt = at + 28 + 16 * int64_t(n);
+        for (const Block& b : p.blocks) {
+            vxr.i64(blockAt);
+            blockAt += b.compressed ? 24 + int64_t(b.packed.size()) : 12 + int64_t(b.size);
         }
-        head.patch64(block, int64_t(head.pos() - block + body.size()));
-        ok = file.write(reinterpret_cast<const char*>(head.bytes.data()),
-                        qint64(head.bytes.size())) == qint64(head.bytes.size()) &&
-             file.write(reinterpret_cast<const char*>(body.data()), qint64(body.size())) ==
-                 qint64(body.size());
-        at += int64_t(head.bytes.size() + body.size());
+        vxr.end(head);
+        ok = write(vxr.bytes.data(), vxr.bytes.size());
+        for (std::size_t k = 0; k < p.blocks.size() && ok; ++k) {
+            const Block& b = p.blocks[k];
+            Out h;
+            const std::size_t rec = h.begin(b.compressed ? cdf::kRecCVVR : cdf::kRecVVR);
+            if (b.compressed) {
+                h.i32(0); // rfuA
+                h.i64(int64_t(b.packed.size()));
+            }
+            const std::size_t body = b.compressed ? b.packed.size() : b.size;
+            h.patch64(rec, int64_t(h.pos() - rec + body));
+            ok = write(h.bytes.data(), h.bytes.size()) &&
+                 write(b.compressed ? b.packed.data() : v.data.data() + b.offset, body);
+        }
+        at = blockAt;
     }
     file.close();
     if (!ok || file.error() != QFileDevice::NoError)

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace toran::test;
@@ -135,4 +136,39 @@ TEST(CdfWriter, JcdfReadsTheWrittenFile) {
         ASSERT_EQ(f.open(path), 100);
         expectMatchesListing(f, listing, true);
     }
+}
+
+// A compressed variable larger than one block: blocks that shrink are stored compressed, the
+// others plain, and the records read back unchanged across the block borders.
+TEST(CdfWriter, LargeCompressedVariableMixesBlockKinds) {
+    const QString path = scratchDir(QStringLiteral("cdf_writer")) + QStringLiteral("/blocks.cdf");
+    constexpr int kValues = 1000;
+    constexpr int kRecs = 600;
+    std::vector<float> data(std::size_t(kValues) * kRecs, 0.0f);
+    uint32_t state = 12345;
+    for (std::size_t i = 0; i < std::size_t(300) * kValues; ++i) {
+        state = state * 1664525u + 1013904223u; // noise that deflate cannot shrink
+        std::memcpy(&data[i], &state, 4);
+        if (std::isnan(data[i]))
+            data[i] = 1.0f;
+    }
+    CdfWriter w;
+    ASSERT_EQ(w.create(path), 100);
+    const int v = w.defineVariable(QStringLiteral("big"), cdf::kReal4, {kValues}, true, 1, true);
+    ASSERT_EQ(w.appendRecords(v, data.data(), kRecs), 100);
+    ASSERT_EQ(w.close(), 100);
+
+    cdf::CdfFile f;
+    ASSERT_EQ(f.open(path), 100);
+    const cdf::Variable& var = f.zVariables()[0];
+    ASSERT_GE(var.blocks.size(), 3u);
+    EXPECT_FALSE(var.blocks.front().compressed);
+    EXPECT_TRUE(var.blocks.back().compressed);
+    std::vector<float> back(data.size());
+    ASSERT_EQ(f.readRecords(var, 0, kRecs, back.data(), back.size() * 4), 100);
+    EXPECT_EQ(std::memcmp(back.data(), data.data(), data.size() * 4), 0);
+    // One record in the middle of a compressed block.
+    std::vector<float> one(kValues);
+    ASSERT_EQ(f.readRecord(var, 299, one.data(), one.size() * 4), 100);
+    EXPECT_EQ(std::memcmp(one.data(), &data[std::size_t(299) * kValues], kValues * 4), 0);
 }
