@@ -70,3 +70,27 @@ TEST(DatasetId, SpacecraftAndProductCodes) {
         EXPECT_EQ(checkForFileType(QString::fromLatin1(c.id)), c.type);
     }
 }
+
+// The first instrument group found decides, and within it the first product pattern: patterns
+// are plain substrings, so they may sit anywhere in the identifier.
+TEST(DatasetId, FirstGroupAndFirstPatternDecide) {
+    struct Case {
+        const char* id;
+        int spacecraft;
+        int type;
+    } cases[] = {
+        {"C1_CP_TRN_3DXH_3DXL_PSD", 1, 0},      // LEEA patterns before HEEA
+        {"C2_CP_TRN_3DXPH_PITCH_3D_PSD", 2, 1}, // HEEA before pitch-angle
+        {"C3_CP_TRN_EFW_L3_P", 3, -1},          // TRN decides: no EFW step
+        {"C4_CP_EFW_FGM_SPIN", 4, -1},          // EFW decides: no FGM step
+        {"C1_CP_FGM_CL_SP_AUX", 1, -1},         // FGM decides: no AUX step
+        {"X_C3_PP_TRN_CP3DRL_", 3, 0},          // anywhere in the text
+        {"C4_CP_C1_CP_EFW_L2_P", 1, 101},       // C1 is tested before C4
+        {"", -100, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(returnSpacecraftNumber(QString::fromLatin1(c.id)), c.spacecraft);
+        EXPECT_EQ(checkForFileType(QString::fromLatin1(c.id)), c.type);
+    }
+}
