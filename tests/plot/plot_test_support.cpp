@@ -33,6 +33,36 @@ int colourCount(const QImage& image, const QRect& area, const QColor& colour, in
     return countIn(image, area, [&](QRgb p) { return sameColour(p, colour, tolerance); });
 }
 
+int colouredCount(const QImage& image, const QRect& area) {
+    return countIn(image, area, [](QRgb p) { return QColor(p).hsvSaturationF() > 0.3f; });
+}
+
+std::vector<Band> findPanels(const QImage& page) {
+    const int minRun = 30;
+    auto isInk = [](QRgb p) { return (p & 0xffffff) != 0xffffff; };
+    for (int x = 0; x < page.width() / 2; ++x) {
+        std::vector<Band> bands;
+        int start = -1;
+        for (int y = 0; y <= page.height(); ++y) {
+            const bool ink = y < page.height() && isInk(page.pixel(x, y));
+            if (ink && start < 0)
+                start = y;
+            if (!ink && start >= 0) {
+                if (y - start >= minRun) {
+                    int right = x;
+                    while (right + 1 < page.width() && isInk(page.pixel(right + 1, start)))
+                        ++right;
+                    bands.push_back({start, y - 1, x, right});
+                }
+                start = -1;
+            }
+        }
+        if (!bands.empty())
+            return bands;
+    }
+    return {};
+}
+
 QRect inkBounds(const QImage& image) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y)

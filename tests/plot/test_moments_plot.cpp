@@ -16,43 +16,8 @@ namespace {
 
 using plottest::Moment;
 
-struct Band {
-    int top, bottom, left, right;
-};
-
-bool isInk(QRgb p) {
-    return (p & 0xffffff) != 0xffffff;
-}
-
-// Panel frames found on the page: the first column holding a long unbroken vertical run of ink
-// is the frames' left edge (texts never give such runs); each run there is one panel.
-std::vector<Band> findPanels(const QImage& page) {
-    const int minRun = 30;
-    for (int x = 0; x < page.width() / 2; ++x) {
-        std::vector<Band> bands;
-        int start = -1;
-        for (int y = 0; y <= page.height(); ++y) {
-            const bool black = y < page.height() && isInk(page.pixel(x, y));
-            if (black && start < 0)
-                start = y;
-            if (!black && start >= 0) {
-                if (y - start >= minRun) {
-                    int right = x;
-                    while (right + 1 < page.width() && isInk(page.pixel(right + 1, start)))
-                        ++right;
-                    bands.push_back({start, y - 1, x, right});
-                }
-                start = -1;
-            }
-        }
-        if (!bands.empty())
-            return bands;
-    }
-    return {};
-}
-
 // The inside of a panel away from its ticks.
-QRect interior(const Band& b) {
+QRect interior(const plottest::Band& b) {
     return QRect(b.left + 12, b.top + 10, b.right - b.left - 24, b.bottom - b.top - 20);
 }
 
@@ -86,7 +51,7 @@ TEST_F(MomentsPlot, StackedPanelsWithParallelAndPerpendicularCurves) {
     ASSERT_EQ(maker.makePlot(file, QString()), 100);
     ASSERT_EQ(maker.qPlot.size(), QSize(800, 1200));
 
-    const std::vector<Band> bands = findPanels(maker.qPlot);
+    const std::vector<plottest::Band> bands = plottest::findPanels(maker.qPlot);
     ASSERT_EQ(bands.size(), 9u); // n, 3 x v para/perp, T para/perp, 3 x j, B
     for (size_t i = 0; i < bands.size(); ++i) {
         EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[i])), 50) << "panel " << i;
@@ -120,7 +85,7 @@ TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
     PlotMaker maker;
     maker.mySettings = &s;
     ASSERT_EQ(maker.makePlot(file, QString()), 100);
-    const std::vector<Band> bands = findPanels(maker.qPlot);
+    const std::vector<plottest::Band> bands = plottest::findPanels(maker.qPlot);
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(plottest::inkCount(maker.qPlot, interior(bands[0])), 0);
     EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[1])), 50);
@@ -141,7 +106,7 @@ TEST_F(MomentsPlot, CurvesRunOnAcrossMidnight) {
     PlotMaker maker;
     maker.mySettings = &s;
     ASSERT_EQ(maker.makePlot(file, QString()), 100);
-    const std::vector<Band> bands = findPanels(maker.qPlot);
+    const std::vector<plottest::Band> bands = plottest::findPanels(maker.qPlot);
     ASSERT_EQ(bands.size(), 3u);
     // The perpendicular (blue) curve is one continuous line from the left to the right of the
     // panel: times after midnight continue to the right of those before it.
@@ -210,9 +175,9 @@ TEST_F(MomentsPlot, PngForTheCommandLine) {
     ASSERT_TRUE(back.load(png));
     EXPECT_GT(back.width(), 100);
     EXPECT_GT(back.height(), 100);
-    const std::vector<Band> bands = findPanels(back);
+    const std::vector<plottest::Band> bands = plottest::findPanels(back);
     ASSERT_EQ(bands.size(), 5u);
-    for (const Band& b : bands)
+    for (const plottest::Band& b : bands)
         EXPECT_GT(plottest::inkCount(back, interior(b)), 50);
 
     EXPECT_EQ(renderMomentsPlot(file + QStringLiteral(".missing.cef"), s, png, &error), -30);
