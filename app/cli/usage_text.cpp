@@ -6,13 +6,26 @@
 
 namespace {
 
-// Every text "-s" accepts, codes 0 to 12.
+// Every text "-s" accepts, codes 0 to 12, wrapped to the option column.
 QString sensorCombinationTexts() {
     QStringList texts;
     for (int code = kCombLEEA; code < kCombOverlap2Sec; ++code)
         texts << sensorCombinationToStr(code);
     texts << QStringLiteral("\"Overlap 2-sec\"");
-    return texts.join(QStringLiteral(", "));
+    const QString indent(21, QLatin1Char(' '));
+    QString wrapped;
+    QString line = indent;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString piece = texts[i] + (i + 1 < texts.size() ? QStringLiteral(", ") : QString());
+        if (line.size() + piece.size() > 80 && line.size() > indent.size()) {
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+            wrapped += line + QLatin1Char('\n');
+            line = indent;
+        }
+        line += piece;
+    }
+    return wrapped + line;
 }
 
 } // namespace
@@ -34,8 +47,7 @@ QString usageText() {
                "  (CL_SP_AUX) and a spin-resolution magnetic-field file (FGM).\n"
                "\n"
                "Options:\n"
-               "  -s COMBINATION     sensor combination, one of:\n"
-               "                     ") %
+               "  -s COMBINATION     sensor combination, one of:\n") %
            sensorCombinationTexts() %
            QStringLiteral(
                "\n"
