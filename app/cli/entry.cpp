@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -27,8 +28,12 @@ int qMain(int argc, char** argv) {
     if (startsWindow(argc, argv))
         return startWindow();
 
-    // A command-line run needs no window system: the core application object is enough.
-    QCoreApplication application(argc, argv);
+    // A command-line run needs no window system: the core application object is enough. It gets
+    // its own copy of the arguments, since it may take out those it knows.
+    std::vector<char*> applicationArgv(argv, argv + argc);
+    applicationArgv.push_back(nullptr);
+    int applicationArgc = argc;
+    QCoreApplication application(applicationArgc, applicationArgv.data());
     QTextStream out(stdout);
     QTextStream err(stderr);
     const RunFunction runDriver = [](const RunRequest& request, int* numRecords) {
