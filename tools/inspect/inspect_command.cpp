@@ -1,0 +1,198 @@
+#include "inspect_command.h"
+
+#include "value_text.h"
+
+#include "input/metadata.h"
+#include "input/read_file.h"
+
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFail = 1;
+
+QString sizesText(const ReadFile& file, int index) {
+    QStringList sizes;
+    for (int d = 0; d < file.getVariableDimension(index); ++d)
+        sizes << QString::number(file.getVariableSize(index, d));
+    return sizes.join(QLatin1Char(','));
+}
+
+void printMetadata(const ReadFile& file, const QString& fileName, QTextStream& out) {
+    out << "FILE " << fileName << '\n';
+    out << "DATASET_ID " << file.getDATASET_ID() << '\n';
+    out << "DATASET_TITLE " << file.getDATASET_TITLE().trimmed() << '\n';
+    out << "LOGICAL_SOURCE " << file.getLOGICAL_SOURCE() << '\n';
+    out << "OBSERVATORY " << file.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed() << '\n';
+    out << "EXPERIMENT " << file.getGlobalAttr(QStringLiteral("EXPERIMENT")).trimmed() << '\n';
+    out << "FILE_TIME_SPAN " << file.getTimeBegin() << '/' << file.getTimeEnd() << '\n';
+    out << "VARIABLES " << file.getNumVariables() << '\n';
+    out << "# index name type sizes units FILLVAL\n";
+    for (int i = 0; i < file.getNumVariables(); ++i) {
+        out << i << ' ' << file.getVariableName(i) << ' ' << file.getVariableType(i) << ' '
+            << sizesText(file, i) << ' ' << listedText(file.getVariableUnits(i)) << ' '
+            << listedText(file.getVariableAttr(i, QStringLiteral("FILLVAL"))) << '\n';
+    }
+}
+
+// The values of one variable in the current record, appended to `line`.
+void appendValues(ReadFile& file, int index, QStringList& line) {
+    const int count = file.getValueCount(index);
+    switch (file.getVariableType(index)) {
+    case kTypeInt:
+    case kTypeInt16:
+    case kTypeUByte: {
+        std::vector<int> v(static_cast<std::size_t>(count));
+        if (count > 0 && file.getDataValue(index, v.data()) == 100)
+            for (int x : v)
+                line << QString::number(x);
+        return;
+    }
+    case kTypeFloat: {
+        std::vector<float> v(static_cast<std::size_t>(count));
+        if (count > 0 && file.getDataValue(index, v.data()) == 100)
+            for (float x : v)
+                line << shortestText(x);
+        return;
+    }
+    case kTypeDouble: {
+        std::vector<double> v(static_cast<std::size_t>(count));
+        if (count > 0 && file.getDataValue(index, v.data()) == 100)
+            for (double x : v)
+                line << shortestText(x);
+        return;
+    }
+    default: {
+        QString text;
+        if (file.getDataEpoch(index, &text) == 100 || file.getDataValue(index, &text) == 100)
+            line << listedText(text);
+        return;
+    }
+    }
+}
+
+// A variable whose values the file gives once (in the header) answers before any record.
+bool valuesGivenOnce(ReadFile& file, int index) {
+    std::vector<double> probe(static_cast<std::size_t>(std::max(file.getValueCount(index), 1)));
+    return file.getDataValue(index, probe.data()) == 100;
+}
+
+int findVariable(const ReadFile& file, const QString& name) {
+    const int exact = file.getVariableNumber(name);
+    if (exact >= 0)
+        return exact;
+    // The quantity name alone, without "__<DATASET_ID>", is enough.
+    for (int i = 0; i < file.getNumVariables(); ++i)
+        if (file.getVariableName(i).section(QStringLiteral("__"), 0, 0) == name)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QString inspectUsage() {
+    return QStringLiteral("usage: toranmoments-inspect FILE [--count | --records N | --all] "
+                          "[--var NAME]");
+}
+
+bool parseInspectArguments(const QStringList& arguments, InspectOptions& options, QString& error) {
+    options = InspectOptions();
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--count")) {
+            options.countOnly = true;
+        } else if (a == QLatin1String("--all")) {
+            options.allRecords = true;
+        } else if (a == QLatin1String("--records") || a == QLatin1String("--var")) {
+            if (i + 1 >= arguments.size()) {
+                error = a + QStringLiteral(" needs a value");
+                return false;
+            }
+            const QString value = arguments[++i];
+            if (a == QLatin1String("--var")) {
+                options.variable = value;
+                continue;
+            }
+            bool ok = false;
+            options.records = value.toLongLong(&ok);
+            if (!ok || options.records < 0) {
+                error = QStringLiteral("--records needs a number of records, not ") + value;
+                return false;
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            error = QStringLiteral("unknown option ") + a;
+            return false;
+        } else if (options.fileName.isEmpty()) {
+            options.fileName = a;
+        } else {
+            error = QStringLiteral("only one file at a time: ") + a;
+            return false;
+        }
+    }
+    if (options.fileName.isEmpty()) {
+        error = QStringLiteral("no file given");
+        return false;
+    }
+    return true;
+}
+
+int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    InspectOptions options;
+    QString error;
+    if (!parseInspectArguments(arguments, options, error)) {
+        err << "toranmoments-inspect: " << error << '\n' << inspectUsage() << '\n';
+        return kExitFail;
+    }
+    ReadFile file;
+    if (file.open(options.fileName) != 100 || file.readHeader() != 100) {
+        err << "toranmoments-inspect: cannot read " << options.fileName
+            << " (it must exist and be a CEF or CDF file, named .cef or .cdf)\n";
+        return kExitFail;
+    }
+    for (const QString& include : file.missingIncludes())
+        err << "warning: include file " << include << " not found\n";
+
+    int onlyVariable = -1;
+    if (!options.variable.isEmpty()) {
+        onlyVariable = findVariable(file, options.variable);
+        if (onlyVariable < 0) {
+            err << "toranmoments-inspect: no variable " << options.variable << " in "
+                << options.fileName << '\n';
+            return kExitFail;
+        }
+    }
+
+    if (options.countOnly) {
+        long long count = 0;
+        while (file.readRecord(true) == 100)
+            ++count;
+        out << count << '\n';
+        return kExitOk;
+    }
+    if (!options.allRecords && options.records == 0) {
+        printMetadata(file, options.fileName, out);
+        return kExitOk;
+    }
+
+    // One line per record; values the header gives once are listed only when asked for.
+    std::vector<int> listed;
+    if (onlyVariable >= 0) {
+        listed.push_back(onlyVariable);
+    } else {
+        for (int i = 0; i < file.getNumVariables(); ++i)
+            if (!valuesGivenOnce(file, i))
+                listed.push_back(i);
+    }
+    for (long long r = 0; options.allRecords || r < options.records; ++r) {
+        if (file.readRecord(true) != 100)
+            break;
+        QStringList line;
+        for (int index : listed)
+            appendValues(file, index, line);
+        out << line.join(QLatin1Char(' ')) << '\n';
+    }
+    return kExitOk;
+}
