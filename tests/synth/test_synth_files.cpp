@@ -283,3 +283,51 @@ TEST(SynthRun, InvalidConfigurationIsRefusedWithoutFiles) {
     EXPECT_TRUE(out.all.isEmpty());
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
 }
+
+TEST(SynthCdf, CdfProductsHoldTheSameRecordsAsTheCef) {
+    SynthConfig c = smallConfig();
+    c.products = {Product::Heea3d, Product::Pitch, Product::Potential, Product::Aux};
+    SynthOutputs cef, cdfOut;
+    ASSERT_EQ(writeProducts(c, toran::test::scratchDir(QStringLiteral("synth_cef")), &cef), 100);
+    c.format = OutputFormat::Cdf;
+    QString error;
+    ASSERT_EQ(
+        writeProducts(c, toran::test::scratchDir(QStringLiteral("synth_cdf")), &cdfOut, &error),
+        100)
+        << error.toStdString();
+    for (Product product : c.products) {
+        SCOPED_TRACE(productName(product));
+        ASSERT_TRUE(cdfOut.path(product).endsWith(QStringLiteral(".cdf")));
+        Opened a, b;
+        openFile(cef.path(product), &a);
+        openFile(cdfOut.path(product), &b);
+        EXPECT_EQ(b.file.getDATASET_ID(), a.file.getDATASET_ID());
+        ASSERT_EQ(b.file.getNumVariables(), a.file.getNumVariables());
+        if (product == Product::Heea3d || product == Product::Pitch) {
+            getToranLocations(a.file, a.where);
+            getToranLocations(b.file, b.where);
+            for (int s = 0; s < kLocationSlots; ++s)
+                EXPECT_EQ(b.where[s], a.where[s]) << "slot " << s;
+            const int data =
+                product == Product::Pitch ? a.where[kSlotDataOverlapHEEA] : a.where[kSlotData];
+            EXPECT_EQ(b.file.getVariableUnits(data), QStringLiteral("s^3/km^6"));
+        }
+        int records = 0;
+        while (a.file.readRecord(true) == 100) {
+            ASSERT_EQ(b.file.readRecord(true), 100) << "record " << records;
+            QString ta, tb;
+            ASSERT_EQ(a.file.getDataEpoch(0, &ta), 100);
+            ASSERT_EQ(b.file.getDataEpoch(0, &tb), 100);
+            EXPECT_EQ(tb, ta);
+            for (int v = 1; v < a.file.getNumVariables(); ++v) {
+                if (a.file.getVariableType(v) != 2)
+                    continue;
+                EXPECT_EQ(floats(b.file, v), floats(a.file, v))
+                    << a.file.getVariableName(v).toStdString();
+            }
+            ++records;
+        }
+        EXPECT_NE(b.file.readRecord(true), 100);
+        EXPECT_GT(records, 0);
+    }
+}

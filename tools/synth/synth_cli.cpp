@@ -128,7 +128,8 @@ QString synthUsage() {
         "  --spin-period S           spin period in seconds (default 4)\n"
         "  --products LIST           of 3DXPH,3DXPL,3DRH,3DRL,PITCH,EFW,FGM,AUX\n"
         "                            (default 3DXPH,3DXPL,EFW,FGM,AUX)\n"
-        "  --format cef              output format (only cef)\n"
+        "  --format cef|cdf          output format (default cef; cdf is built in memory, for "
+        "test-sized runs)\n"
         "  --seed N                  seed of the slow variations and the noise (default 1)\n"
         "  --density N               core density, cm^-3 (default 1)\n"
         "  --velocity VX,VY,VZ       core bulk velocity in GSE, km/s (default 300,-200,100)\n"
@@ -211,8 +212,12 @@ CliAction parseSynthArguments(const QStringList& args, SynthConfig* c, QString* 
                 c->products.push_back(p);
             }
         } else if (opt == QLatin1String("--format")) {
-            if (val != QLatin1String("cef"))
-                return fail(QStringLiteral("unknown format '%1' (only cef)").arg(val));
+            if (val == QLatin1String("cef"))
+                c->format = OutputFormat::Cef;
+            else if (val == QLatin1String("cdf"))
+                c->format = OutputFormat::Cdf;
+            else
+                return fail(QStringLiteral("unknown format '%1' (cef or cdf)").arg(val));
         } else if (opt == QLatin1String("--seed")) {
             long long s = 0;
             if (!toInt(val, &s) || s < 0)

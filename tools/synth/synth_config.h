@@ -33,6 +33,9 @@ QString datasetId(Product product, int spacecraft);
 int productSensor(Product product);
 bool isReducedProduct(Product product);
 
+// File format of the written products.
+enum class OutputFormat { Cef, Cdf };
+
 // The energy and angle grid of one sensor.
 struct SensorGrid {
     int azimuths = 32;
@@ -89,6 +92,7 @@ struct SynthConfig {
     std::vector<Product> products = {Product::Heea3d, Product::Leea3d, Product::Potential,
                                      Product::Field, Product::Aux};
     uint64_t seed = 1;
+    OutputFormat format = OutputFormat::Cef;
 
     SensorGrid heea{32, 12, 3, 94, 30, 0};
     SensorGrid leea{32, 12, 3, 64, 30, 0};

@@ -1,8 +1,10 @@
 #include "tools/synth/synth_run.h"
+#include "tools/synth/cdf_conversion.h"
 #include "tools/synth/product_files.h"
 #include "tools/synth/truth_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace synth {
@@ -90,10 +92,22 @@ int writeProducts(const SynthConfig& config, const QString& outDir, SynthOutputs
             continue; // asked for twice
         int64_t begin, end;
         productSpan(timeline, product, &begin, &end);
-        const QString name = archiveFileName(datasetId(product, config.spacecraft), begin, end);
-        const QString path = dir.filePath(name);
+        QString name = archiveFileName(datasetId(product, config.spacecraft), begin, end);
+        QString path = dir.filePath(name);
         if (writeOne(timeline, product, path, &why) != 100)
             return -100;
+        if (config.format == OutputFormat::Cdf) {
+            // The CDF is made from the CEF file, which is then removed.
+            QString cdfName = name;
+            cdfName.replace(cdfName.size() - 4, 4, QStringLiteral(".cdf"));
+            const QString cdfPath = dir.filePath(cdfName);
+            const int status = convertCefToCdf(path, cdfPath, &why);
+            QFile::remove(path);
+            if (status != 100)
+                return -100;
+            path = cdfPath;
+            name = cdfName;
+        }
         *slot(&out, product) = path;
         out.all << path;
         written.emplace_back(product, name);

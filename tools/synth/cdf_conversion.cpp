@@ -1,0 +1,133 @@
+#include "tools/synth/cdf_conversion.h"
+#include "tools/synth/synth_time.h"
+
+#include "input/cdf_types.h"
+#include "input/read_file.h"
+#include "output/cdf_writer.h"
+
+#include <vector>
+
+namespace synth {
+
+namespace {
+
+// CDF_EPOCH counts milliseconds from 0000-01-01T00:00:00.
+constexpr double kEpochOf1970 = 62167219200000.0;
+
+double epochOf(const QString& isoTime) {
+    int64_t ms = 0;
+    return parseIsoTime(isoTime.toStdString(), &ms) ? double(ms) + kEpochOf1970 : -1.0e31;
+}
+
+struct Column {
+    int cdfVariable = -1;
+    int type = 0; // reader type code: 0 time, 1 int, 2 float, 3 double
+    int count = 1;
+};
+
+} // namespace
+
+int convertCefToCdf(const QString& cefPath, const QString& cdfPath, QString* error) {
+    ReadFile in;
+    if (in.open(cefPath) != 100 || in.readHeader() != 100) {
+        *error = QStringLiteral("cannot read back ") + cefPath;
+        return -100;
+    }
+    CdfWriter out;
+    if (out.create(cdfPath) != 100) {
+        *error = QStringLiteral("cannot create ") + cdfPath;
+        return -100;
+    }
+    const QString datasetId = in.getDATASET_ID();
+    out.addGlobalEntry(QStringLiteral("DATASET_ID"), datasetId);
+    out.addGlobalEntry(QStringLiteral("Logical_source"), datasetId);
+    out.addGlobalEntry(QStringLiteral("DATASET_TITLE"), in.getDATASET_TITLE());
+    out.addGlobalEntry(QStringLiteral("OBSERVATORY"),
+                       in.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed());
+    out.addGlobalEntry(QStringLiteral("EXPERIMENT"),
+                       in.getGlobalAttr(QStringLiteral("EXPERIMENT")).trimmed());
+    out.addGlobalEntry(QStringLiteral("FILE_TIME_SPAN"),
+                       in.getTimeBegin() + QLatin1Char('/') + in.getTimeEnd());
+
+    std::vector<Column> columns(std::size_t(in.getNumVariables()));
+    for (int i = 0; i < in.getNumVariables(); ++i) {
+        Column& col = columns[std::size_t(i)];
+        col.type = in.getVariableType(i);
+        col.count = std::max(1, in.getValueCount(i));
+        std::vector<int> dims;
+        for (int d = 0; d < in.getVariableDimension(i); ++d)
+            dims.push_back(in.getVariableSize(i, d));
+        if (dims.size() == 1 && dims[0] == 1)
+            dims.clear();
+        const int cdfType = col.type == 0   ? cdf::kEpoch
+                            : col.type == 1 ? cdf::kInt4
+                            : col.type == 3 ? cdf::kReal8
+                                            : cdf::kReal4;
+        col.cdfVariable = out.defineVariable(in.getVariableName(i), cdfType, dims, true);
+        if (col.cdfVariable < 0) {
+            *error = QStringLiteral("cannot define ") + in.getVariableName(i);
+            return -100;
+        }
+        for (const char* attr : {"UNITS", "PARAMETER_TYPE", "PROPERTY", "FIELDNAM", "LABLAXIS",
+                                 "DEPEND_0", "DELTA_PLUS", "DELTA_MINUS", "SI_CONVERSION"}) {
+            const QString value = in.getVariableAttr(i, QLatin1String(attr));
+            if (!value.isEmpty() && value != QLatin1String("NULL"))
+                out.addVariableEntry(col.cdfVariable, QLatin1String(attr), value);
+        }
+        QString sizes;
+        for (std::size_t d = 0; d < dims.size(); ++d)
+            sizes += (d ? QStringLiteral(",") : QString()) + QString::number(dims[d]);
+        out.addVariableEntry(col.cdfVariable, QStringLiteral("SIZES"),
+                             sizes.isEmpty() ? QStringLiteral("1") : sizes);
+        const QString fillText = in.getVariableAttr(i, QStringLiteral("FILLVAL"));
+        double fill = col.type == 0 ? epochOf(fillText) : in.getVariableFill(i);
+        if (fillText.isEmpty())
+            fill = col.type == 1 ? -1.0 : -1.0e31;
+        out.addVariableEntry(col.cdfVariable, QStringLiteral("FILLVAL"), cdfType, {fill});
+    }
+
+    std::vector<double> epochs;
+    std::vector<int> ints;
+    std::vector<float> floats;
+    std::vector<double> doubles;
+    while (in.readRecord(true) == 100) {
+        for (int i = 0; i < in.getNumVariables(); ++i) {
+            const Column& col = columns[std::size_t(i)];
+            int status = 100;
+            if (col.type == 0) {
+                QString text;
+                status = in.getDataEpoch(i, &text);
+                const double epoch = epochOf(text);
+                status = status == 100 ? out.appendRecords(col.cdfVariable, &epoch, 1) : status;
+            } else if (col.type == 1) {
+                ints.assign(std::size_t(col.count), 0);
+                status = in.getDataValue(i, ints.data());
+                status =
+                    status == 100 ? out.appendRecords(col.cdfVariable, ints.data(), 1) : status;
+            } else if (col.type == 3) {
+                doubles.assign(std::size_t(col.count), 0.0);
+                status = in.getDataValue(i, doubles.data());
+                status =
+                    status == 100 ? out.appendRecords(col.cdfVariable, doubles.data(), 1) : status;
+            } else {
+                floats.assign(std::size_t(col.count), 0.0f);
+                status = in.getDataValue(i, floats.data());
+                status =
+                    status == 100 ? out.appendRecords(col.cdfVariable, floats.data(), 1) : status;
+            }
+            if (status != 100) {
+                *error = QStringLiteral("cannot convert ") + in.getVariableName(i) +
+                         QStringLiteral(" of ") + cefPath;
+                return -100;
+            }
+        }
+    }
+    in.close();
+    if (out.close() != 100) {
+        *error = out.errorString();
+        return -100;
+    }
+    return 100;
+}
+
+} // namespace synth
