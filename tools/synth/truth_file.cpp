@@ -1,5 +1,6 @@
 #include "tools/synth/truth_file.h"
 #include "tools/synth/cef_text.h"
+#include "tools/synth/gsm_frame.h"
 #include "tools/synth/synth_time.h"
 
 #include <cmath>
@@ -195,6 +196,7 @@ void writeSpin(JsonOut& j, const Timeline& tl, int spin) {
         {"sr2", toSr2},
         {"isr2", multiply(sr2ToIsr2(), toSr2)},
         {"bfa", gseToFieldAligned(s.field)},
+        {"gsm", gseToGsm(tl.millisAt(t))},
         {"spacecraft", transpose(spacecraftToGse(att.latitude, att.longitude, sunAz))},
         {"sensor", transpose(sensorToG)},
     };
