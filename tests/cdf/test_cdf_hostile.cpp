@@ -174,7 +174,9 @@ TEST(CdfHostile, RandomMutationsOfTheFixtures) {
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray good = readFile(fixturesDir() + QStringLiteral("/cdf/") + name);
-        const int rounds = good.size() > (1 << 20) ? 20 : 120;
+        // TORAN_CDF_FUZZ_SCALE=n runs n times as many mutations (for a longer sanitizer run).
+        const int scale = std::max(1, qEnvironmentVariableIntValue("TORAN_CDF_FUZZ_SCALE"));
+        const int rounds = (good.size() > (1 << 20) ? 20 : 120) * scale;
         for (int round = 0; round < rounds; ++round) {
             QByteArray bad = good;
             const int kind = int(rng() % 3);
