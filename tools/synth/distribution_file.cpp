@@ -84,10 +84,11 @@ public:
             parts_.resize(1);
             SensorPart& part = parts_[0];
             part.sensor = productSensor(product);
-            part.grid = part.sensor == kSensorLeea ? &c_.leea : &c_.heea;
+            ownGrid_ = productGrid(part.sensor == kSensorLeea ? c_.leea : c_.heea, reduced);
+            part.grid = &ownGrid_;
             part.numP = part.grid->polars;
-            const int origin = reduced ? 3 : part.grid->dataOrigin;
-            part.axis = makeEnergyAxis(*part.grid, distributionType(origin, reduced));
+            part.axis =
+                makeEnergyAxis(*part.grid, distributionType(part.grid->dataOrigin, reduced));
             part.timeOffset = part.sensor == kSensorLeea ? c_.leeaOffset : c_.heeaOffset;
             sunSensor_ = part.sensor;
         }
@@ -247,9 +248,9 @@ private:
         modeText_ = "," + half + "," + half;
         if (parts_.size() == 1) {
             const SensorPart& p = parts_[0];
-            const int origin = isReducedProduct(product_) ? 3 : p.grid->dataOrigin;
-            modeText_ += intList({p.sensor, p.grid->sweepMode, origin, p.grid->azimuths, p.numP,
-                                  p.axis.size(), p.grid->bins, p.axis.rangeHigh, p.axis.rangeLow});
+            modeText_ +=
+                intList({p.sensor, p.grid->sweepMode, p.grid->dataOrigin, p.grid->azimuths, p.numP,
+                         p.axis.size(), p.grid->bins, p.axis.rangeHigh, p.axis.rangeLow});
         } else {
             modeText_ += intList({2});
             for (const SensorPart& p : parts_)
@@ -365,6 +366,7 @@ private:
     const SynthConfig& c_;
     Product product_;
     std::string id_;
+    SensorGrid ownGrid_; // the grid of a one-sensor product
     std::vector<SensorPart> parts_;
     int sunSensor_ = kSensorHeea;
     std::vector<double> sectorPotential_;

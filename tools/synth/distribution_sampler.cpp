@@ -27,6 +27,16 @@ EnergyAxis makeEnergyAxis(const SensorGrid& grid, int distType) {
     return axis;
 }
 
+SensorGrid productGrid(const SensorGrid& grid, bool reduced) {
+    SensorGrid g = grid;
+    if (reduced) {
+        g.dataOrigin = 3;
+        if (levelSkip(g.sweepMode, 2) > levelSkip(g.sweepMode, 3))
+            g.bins = (g.bins + 1) / 2;
+    }
+    return g;
+}
+
 SpinFrame sensorFrame(double latitudeDeg, double longitudeDeg, double sunAzimuthDeg) {
     return SpinFrame{sensorToGse(latitudeDeg, longitudeDeg, sunAzimuthDeg), false};
 }

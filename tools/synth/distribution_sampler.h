@@ -24,6 +24,10 @@ struct EnergyAxis {
 };
 EnergyAxis makeEnergyAxis(const SensorGrid& grid, int distType);
 
+// The grid a product is written on: a reduced (3DR) product sums pairs of adjacent energies
+// wherever that doubles its level step, so it carries half the bins, with data origin 3.
+SensorGrid productGrid(const SensorGrid& grid, bool reduced);
+
 // How the sensor's angles map to directions in GSE for one spin.
 struct SpinFrame {
     Mat3 toGse{};              // sensor (or field-aligned) frame to GSE

@@ -41,6 +41,12 @@ QString checkGrid(const SensorGrid& g, const char* name) {
         return who + QStringLiteral(" grid: energy bins must be 1..120");
     if (g.topLevel < 0 || g.topLevel >= kEnergyLevelCount)
         return who + QStringLiteral(" grid: top level must be 0..%1").arg(kEnergyLevelCount - 1);
+    const int step = levelSkip(g.sweepMode, 3);
+    if (g.topLevel - step * (g.bins - 1) < 0)
+        return who + QStringLiteral(" grid: %1 bins of step %2 below level %3 reach below level 0")
+                         .arg(g.bins)
+                         .arg(step)
+                         .arg(g.topLevel);
     if (g.dataOrigin < 0)
         return who + QStringLiteral(" grid: data origin must not be negative");
     return {};
