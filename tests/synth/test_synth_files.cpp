@@ -199,6 +199,57 @@ TEST_F(GeneratedFiles, OneSensorRecordsReadBackAsTheModel) {
     }
 }
 
+TEST_F(GeneratedFiles, PitchAngleRecordsAreTheModelAboutTheField) {
+    const Timeline tl(config_);
+    Opened o;
+    openFile(out_.pitch, &o);
+    getToranLocations(o.file, o.where);
+    const EnergyAxis la = makeEnergyAxis(config_.leea, 0), ha = makeEnergyAxis(config_.heea, 0);
+    struct Side {
+        int sensor, dataSlot, energySlot;
+        const EnergyAxis* own;
+        const EnergyAxis* other;
+    } sides[] = {{kSensorLeea, kSlotDataOverlapLEEA, kSlotEnergyOverlapLEEA, &la, &ha},
+                 {kSensorHeea, kSlotDataOverlapHEEA, kSlotEnergyOverlapHEEA, &ha, &la}};
+    const int numA = 8, numP = config_.pitchPolars;
+    for (int spin = 0; o.file.readRecord(true) == 100; ++spin) {
+        SCOPED_TRACE(spin);
+        EXPECT_EQ(oneInt(o.file, o.where[kSlotModeSensor]), 2);
+        PlasmaState s = tl.stateAt(tl.spinCentre(spin));
+        const Mat3 fromB = transpose(gseToFieldAligned(s.field));
+        for (const Side& side : sides) {
+            const EnergyAxis& axis = *side.own;
+            EXPECT_EQ(floats(o.file, o.where[side.energySlot]), axis.centre);
+            const std::vector<float> data = floats(o.file, o.where[side.dataSlot]);
+            ASSERT_EQ(data.size(), std::size_t(numA * numP * axis.size()));
+            for (int a = 0; a < numA; ++a) {
+                s.potential = tl.potentialAt(tl.spinStart(spin) + (a + 0.5) * 4.0 / numA);
+                for (int p = 0; p < numP; ++p)
+                    for (int e = axis.flybacks; e < axis.size(); ++e) {
+                        const float got = data[(std::size_t(a) * numP + p) * axis.size() + e];
+                        // Energies both sensors sweep: each pitch bin comes from one of them.
+                        const bool shared =
+                            std::find(side.other->level.begin(), side.other->level.end(),
+                                      axis.level[e]) != side.other->level.end();
+                        const bool served =
+                            !shared || (a + p) % 2 == (side.sensor == kSensorLeea ? 0 : 1);
+                        // The HEEA sector filled on spin 2 is filled in this product too.
+                        const bool filled = side.sensor == kSensorHeea && a == 2 && spin == 2;
+                        if (!served || filled) {
+                            EXPECT_EQ(got, float(config_.dataFill));
+                            continue;
+                        }
+                        const Vec3 dir =
+                            multiply(fromB, sensorDirection(polarCentre(p, numP),
+                                                            azimuthCentre(side.sensor, a, numA)));
+                        const double want = measuredPsd(s, axis.centre[e], dir);
+                        EXPECT_NEAR(got, want, 1e-6 * want);
+                    }
+            }
+        }
+    }
+}
+
 TEST_F(GeneratedFiles, SupportFilesHoldThePotentialFieldAndAttitude) {
     const Timeline tl(config_);
     Opened pot;
