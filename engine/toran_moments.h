@@ -12,7 +12,23 @@ public:
     explicit ToranMoments(QObject* parent = nullptr) : QObject(parent) {}
 
     // 100 when at least one record was written, -22 when none was, else the code of the check
-    // that failed. numRecordsReturned receives the number of records written.
+    // that failed. numRecordsReturned receives the number of records written (it is left
+    // untouched when the run is rejected before its output is opened).
+    //
+    // The output is complete or absent: it is written under a temporary name and takes its own
+    // name only after the last record (a run that ends with -22 leaves its header-only file).
+    // Every reader and the writer close on every return path.
+    //
+    // Choices beyond the checks of the inputs:
+    // - A sensor combination left open (-1, or any code outside 0..12) is taken from the files:
+    //   a one-sensor file gives its sensor, the pitch-angle product "Overlap 2-sec", and two
+    //   one-sensor files "TL1L2B" (kDefaultTwoFileCombination).
+    // - A combination that defines no energy region ("TL1H1B", "TL2H2B") is rejected with -6
+    //   instead of writing a file of fill records.
+    // - GSM needs the AUX attitude (-28); BFA with one-sensor 3-D data needs the AUX attitude
+    //   (-28) and the magnetic field (-29).
+    // - Without a terminal on standard error nothing but the closing count line is printed; on a
+    //   terminal a progress bar is drawn there during a command-line run.
     int run(const RunRequest& request, int* numRecordsReturned);
 
     int run_calc(int guiOrNot, bool useToran1, bool useToran2, bool usePotential, bool useMagField,
