@@ -97,6 +97,7 @@ constexpr StatusRow kStatusMessages[] = {
     {-31, "LEEA data is required for the requested sensor combination"},
     {-32, "HEEA data is required for the requested sensor combination"},
     {-36, "A second TORAN file is not needed since the first file contains both sensors"},
+    {-37, "Too many plot panels selected: a page holds at most 20"},
 };
 
 constexpr const char* kUnexpectedError = "Unexpected error";

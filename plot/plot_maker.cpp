@@ -1,15 +1,13 @@
 #include "plot/plot_maker.h"
 
+#include "engine/vocabulary.h"
 #include "input/read_file.h"
 #include "plot/moments_panels.h"
-#include "plot/plot_status.h"
 #include "plot/plot_time.h"
 #include "plot/qsi_plot.h"
+#include "plot/rich_text_available.h"
 #include "timeutil/time_utils.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -225,13 +223,11 @@ int renderMomentsPlot(const QString& momentsFile, const sPML& settings, const QS
         selection.plotHeight = kDefaultPageHeight;
     PlotMaker maker;
     maker.mySettings = &selection;
-    // Rich text (superscripted units) only on the GUI thread of a GUI application.
-    maker.useRichText = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
-                        QThread::currentThread() == QCoreApplication::instance()->thread();
+    maker.useRichText = richTextAvailable();
     const int status = maker.makePlot(momentsFile, QString());
     if (status != 100) {
         if (error != nullptr)
-            *error = plotStatusMessage(status);
+            *error = statusMessage(status);
         return status;
     }
     if (!maker.qPlot.save(pngPath, "PNG")) {

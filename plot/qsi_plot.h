@@ -15,7 +15,8 @@ class QPainter;
 
 // The page holds at most this many panels; setLayout refuses larger grids.
 inline constexpr int kMaxPlotPanels = 20;
-// Status of setLayout (and of the plot makers) when the grid has more panels than a page holds.
+// Status of setLayout (and of the plot makers) when the grid has more panels than a page holds;
+// its message is in the run vocabulary.
 inline constexpr int kStatusTooManyPanels = -37;
 // Entries of the energy-band table.
 inline constexpr int kMaxEnergyBands = 60;

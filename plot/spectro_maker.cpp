@@ -4,9 +4,9 @@
 #include "input/dataset_id.h"
 #include "input/read_file.h"
 #include "input/variable_location.h"
-#include "plot/plot_status.h"
 #include "plot/plot_time.h"
 #include "plot/qsi_plot.h"
+#include "plot/rich_text_available.h"
 #include "timeutil/time_utils.h"
 
 #include <QStringList>
@@ -362,10 +362,11 @@ int spectroUnitsFromText(const QString& units) {
 
 int renderSpectrogram(SpectroMaker& maker, const QString& pngPath, QString* error) {
     maker.fileSave.clear();
+    maker.useRichText = richTextAvailable();
     const int status = maker.makePlot();
     if (status != 100) {
         if (error != nullptr)
-            *error = plotStatusMessage(status);
+            *error = statusMessage(status);
         return status;
     }
     if (!maker.qPlot.save(pngPath, "PNG")) {

@@ -73,5 +73,6 @@ public:
 int spectroUnitsFromText(const QString& units);
 
 // The spectrogram written to a PNG file, for the command line: 100 or a status code (with its
-// message in *error when error is not null). The maker's qPlot is drawn and saved to pngPath.
+// message in *error when error is not null). The maker's qPlot is drawn (with rich-text labels on
+// the GUI thread) and saved to pngPath.
 int renderSpectrogram(SpectroMaker& maker, const QString& pngPath, QString* error);

@@ -138,6 +138,20 @@ TEST(PlotTime, SecondsCountFromTheFirstDay) {
                 1e-6);
 }
 
+TEST_F(MomentsPlot, NothingSelectedGivesATitledEmptyPage) {
+    plottest::MomentsFileSpec spec;
+    spec.moments = {Moment::Density};
+    const QString file = write(spec);
+    sPML s = selection();
+    s.plotHeight = 300;
+    PlotMaker maker;
+    maker.mySettings = &s;
+    ASSERT_EQ(maker.makePlot(file, QString()), 100);
+    EXPECT_TRUE(plottest::findPanels(maker.qPlot).empty());
+    EXPECT_GT(plottest::inkCount(maker.qPlot, QRect(0, 0, 800, 30)), 0);
+    EXPECT_EQ(plottest::inkCount(maker.qPlot, QRect(0, 30, 800, 270)), 0);
+}
+
 TEST_F(MomentsPlot, MorePanelsThanAPageHoldsAreRefused) {
     plottest::MomentsFileSpec spec;
     spec.records = 3;
