@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace synth {
 
@@ -60,8 +61,74 @@ void BufferedFile::append(std::string_view text) {
     commit(p);
 }
 
+namespace {
+
+// Powers of ten as doubles, 10^-50 .. 10^50.
+struct PowersOfTen {
+    double value[101];
+    PowersOfTen() {
+        for (int i = 0; i <= 100; ++i)
+            value[i] = std::pow(10.0, i - 50);
+    }
+    double operator()(int e) const { return value[e + 50]; }
+};
+const PowersOfTen kPow10;
+
+constexpr uint32_t kDecimal[10] = {1,      10,      100,      1000,      10000,
+                                   100000, 1000000, 10000000, 100000000, 1000000000};
+
+} // namespace
+
+// The distribution values dominate the generator's time, so the scientific form of up to eight
+// significant digits is built by hand: the float is exact in a double, scaling it by a power of
+// ten costs at most an ulp of the double, far below the rounding step of eight digits.
 char* putFloat(char* out, float value, int digits) {
-    return std::to_chars(out, out + 32, value, std::chars_format::scientific, digits - 1).ptr;
+    const double v = std::fabs(double(value));
+    if (digits > 8 || !(v >= 1e-37) || !(v < 1e38))
+        return std::to_chars(out, out + 32, value, std::chars_format::scientific, digits - 1).ptr;
+    int e2 = 0;
+    std::frexp(v, &e2);
+    int e10 = int(std::floor((e2 - 1) * 0.30102999566398120));
+    double m = v * kPow10(-e10);
+    if (m >= 10.0) {
+        m /= 10.0;
+        ++e10;
+    } else if (m < 1.0) {
+        m *= 10.0;
+        --e10;
+    }
+    const double scaled = m * kDecimal[digits - 1];
+    // Near a tie (e.g. exact decimals such as 824.125) the scaling's last-ulp error could round
+    // the wrong way: leave those to the correctly rounding library.
+    if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-6)
+        return std::to_chars(out, out + 32, value, std::chars_format::scientific, digits - 1).ptr;
+    uint32_t mantissa = uint32_t(std::nearbyint(scaled));
+    if (mantissa >= kDecimal[digits]) { // 9.99996 rounded up to 10.0000
+        mantissa /= 10;
+        ++e10;
+    }
+    if (value < 0)
+        *out++ = '-';
+    char text[10] = {};
+    for (int i = digits - 1; i >= 0; --i) {
+        text[i] = char('0' + mantissa % 10);
+        mantissa /= 10;
+    }
+    *out++ = text[0];
+    if (digits > 1) {
+        *out++ = '.';
+        for (int i = 1; i < digits; ++i)
+            *out++ = text[i];
+    }
+    *out++ = 'e';
+    *out++ = e10 < 0 ? '-' : '+';
+    const int ae = e10 < 0 ? -e10 : e10;
+    if (ae >= 10)
+        *out++ = char('0' + ae / 10);
+    else
+        *out++ = '0';
+    *out++ = char('0' + ae % 10);
+    return out;
 }
 
 char* putFixed(char* out, double value, int decimals) {
