@@ -127,7 +127,7 @@ private:
 
     void writeHeader(const QString& path, int64_t begin, int64_t end) {
         FileIdentity fid;
-        fid.fileName = QFileInfoName(path);
+        fid.fileName = fileNameOf(path);
         fid.datasetId = QString::fromStdString(id_);
         fid.title = product_ == Product::Pitch
                         ? "Electron pitch-angle distribution, both sensors (synthetic)"
@@ -357,7 +357,7 @@ private:
         file_.commit(p);
     }
 
-    static QString QFileInfoName(const QString& path) {
+    static QString fileNameOf(const QString& path) {
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         return slash < 0 ? path : path.mid(slash + 1);
     }
