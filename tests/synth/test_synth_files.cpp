@@ -382,3 +382,34 @@ TEST(SynthCdf, CdfProductsHoldTheSameRecordsAsTheCef) {
         EXPECT_GT(records, 0);
     }
 }
+
+TEST(SynthOptions, RephaseVariableAndSensorTimeOffsets) {
+    SynthConfig c = smallConfig();
+    c.products = {Product::Heea3d, Product::Leea3d};
+    c.rephaseVariable = true;
+    c.leeaOffset = 0.9;
+    SynthOutputs out;
+    ASSERT_EQ(writeProducts(c, toran::test::scratchDir(QStringLiteral("synth_opts")), &out), 100);
+    const Timeline tl(c);
+    for (Product product : c.products) {
+        SCOPED_TRACE(productName(product));
+        const double offset = product == Product::Leea3d ? 0.9 : 0.0;
+        Opened o;
+        openFile(out.path(product), &o);
+        getToranLocations(o.file, o.where);
+        EXPECT_EQ(o.where[kSlotAngleSR2phi], -1);
+        ASSERT_GE(o.where[kSlotSunpulseRephaseOffset], 0);
+        for (int spin = 0; o.file.readRecord(true) == 100; ++spin) {
+            QString time;
+            ASSERT_EQ(o.file.getDataEpoch(o.where[kSlotTimeTags], &time), 100);
+            EXPECT_EQ(time.toStdString(), iso(tl.millisAt(tl.spinCentre(spin) + offset)));
+            // The engine's sun azimuth from the offset: 26.2° - counts × 360/16384.
+            const int counts = oneInt(o.file, o.where[kSlotSunpulseRephaseOffset]);
+            EXPECT_GE(counts, 0);
+            EXPECT_LT(counts, 16384);
+            EXPECT_NEAR(
+                std::remainder(26.2 - counts * 360.0 / 16384.0 - tl.sunAzimuth(spin), 360.0), 0.0,
+                1e-9);
+        }
+    }
+}
