@@ -317,6 +317,8 @@ int CdfFile::parseGdr(int64_t gdrOffset) {
 }
 
 int CdfFile::decodeValues(int dataType, const uint8_t* src, std::size_t bytes, uint8_t* dst) const {
+    if (bytes == 0)
+        return kStatusOk;
     const std::size_t unit = swapUnit(dataType);
     if (!swap_ || unit <= 1) {
         std::memcpy(dst, src, bytes);
