@@ -13,6 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -411,5 +415,34 @@ TEST(SynthOptions, RephaseVariableAndSensorTimeOffsets) {
                 std::remainder(26.2 - counts * 360.0 / 16384.0 - tl.sunAzimuth(spin), 360.0), 0.0,
                 1e-9);
         }
+    }
+}
+
+TEST_F(GeneratedFiles, TruthFileIsJsonWithTheSpinsMoments) {
+    QFile f(out_.truth);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
+    const QJsonObject root = doc.object();
+    EXPECT_EQ(root.value(QStringLiteral("spacecraft")).toInt(), 1);
+    EXPECT_EQ(
+        root.value(QStringLiteral("files")).toObject().value(QStringLiteral("3DXPH")).toString(),
+        QFileInfo(out_.heea3d).fileName());
+    const QJsonArray records = root.value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(records.size(), config_.spins);
+    const Timeline tl(config_);
+    for (int spin = 0; spin < config_.spins; ++spin) {
+        const QJsonObject r = records[spin].toObject();
+        const double t = tl.spinCentre(spin);
+        EXPECT_EQ(r.value(QStringLiteral("time")).toString().toStdString(), iso(tl.millisAt(t)));
+        const Moments m = exactMoments(tl.stateAt(t));
+        EXPECT_EQ(r.value(QStringLiteral("n")).toDouble(), m.density);
+        const QJsonArray v =
+            r.value(QStringLiteral("gse")).toObject().value(QStringLiteral("v")).toArray();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(v[i].toDouble(), m.gse.velocity[i]);
+        EXPECT_EQ(r.value(QStringLiteral("probeToSpacecraft")).toDouble(),
+                  config_.potentialOffset - tl.potentialAt(t));
     }
 }
