@@ -125,8 +125,11 @@ int readAll(const QString& path, std::vector<float>& values, double& checksum, d
 
 void BM_ReadCefDistributions(benchmark::State& state) {
     GeneratedFile g;
-    // About 190 kB per record: 2400 records make some 450 MB.
-    const int records = smokeRun() ? 20 : 2400;
+    // About 190 kB per record: 2400 records make some 450 MB. TORAN_BENCH_CEF_RECORDS sets
+    // another count (14000 records make a 2.5 GB file, to watch the resident size stay flat).
+    int records = smokeRun() ? 20 : 2400;
+    if (const char* n = std::getenv("TORAN_BENCH_CEF_RECORDS"); n != nullptr && std::atoi(n) > 0)
+        records = std::atoi(n);
     if (!g.dir.isValid() || !generate(g, records)) {
         state.SkipWithError("cannot write the benchmark file");
         return;

@@ -164,7 +164,7 @@ void CefHeaderParser::handleVariableKeyword(const CefHeaderLine& line) {
     } else if (line.keywordBegins("DEPEND_3")) {
         m.DEPEND_3 = cefUnquoted(line);
     } else if (line.keywordBegins("SIZES")) {
-        m.SIZES = cefGlued(line, true);
+        m.SIZES = cefGlued(line, false);
         current_.sizesText = m.SIZES;
     } else if (line.keywordBegins("PARAMETER_TYPE")) {
         m.PARAMETER_TYPE = cefStripQuotes(line.valueText);
