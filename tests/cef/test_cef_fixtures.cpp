@@ -3,6 +3,7 @@
 
 #include "cef_test_support.h"
 
+#include "input/dataset_id.h"
 #include "input/metadata.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
@@ -269,4 +270,23 @@ TEST(CefFixtures, RecordsContinuedWithLeadingCommasAreWhole) {
     }
     EXPECT_EQ(lastTime, QStringLiteral("2001-05-22T20:24:06.589Z"));
     EXPECT_NE(file.readRecord(true), 100); // the END_OF_DATA line is no record
+}
+
+TEST(CefFixtures, QuickCheckRecognisesTheProductsTheRunReads) {
+    TORAN_REQUIRE_FIXTURES();
+    pointIncludePathAtFixtures();
+    const struct {
+        const char* file;
+        const char* id;
+    } cases[] = {
+        {"C1_CP_EFW_L3_P__20010201_120000_20010201_120100_V110503.cef", "C1_CP_EFW_L3_P"},
+        {"C4_CP_FGM_SPIN__20010706_211607_20010709_062406_V01.cef", "C4_CP_FGM_SPIN"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray path =
+            (cefFolder() + QLatin1Char('/') + QLatin1String(c.file)).toLocal8Bit();
+        const int expected = checkForFileType(QLatin1String(c.id));
+        EXPECT_NE(expected, -1) << c.id;
+        EXPECT_EQ(quickCheckFileType(path.constData()), expected) << c.file;
+    }
 }
