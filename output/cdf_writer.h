@@ -2,7 +2,8 @@
 
 // Writes small CDF files (version 3, row-major, zVariables only, host byte order): global and
 // variable attributes, records appended per variable, each variable optionally GZIP-compressed.
-// Records are kept in memory and the file is laid out and written by close().
+// Records are kept in memory and the file is laid out and written by close(); a writer dropped
+// without close() leaves the empty file create() made.
 //
 //     CdfWriter w;
 //     w.create("out.cdf");

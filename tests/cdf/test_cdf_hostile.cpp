@@ -169,7 +169,9 @@ TEST(CdfHostile, RandomMutationsOfTheFixtures) {
     const QStringList files = QDir(fixturesDir() + QStringLiteral("/cdf"))
                                   .entryList({QStringLiteral("*.cdf")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
-    std::mt19937_64 rng(20261212);
+    // TORAN_CDF_FUZZ_SEED picks other mutations than the fixed default.
+    const QByteArray seed = qgetenv("TORAN_CDF_FUZZ_SEED");
+    std::mt19937_64 rng(seed.isEmpty() ? 20261212u : seed.toULongLong());
     const uint64_t extremes[] = {0, 1, 0xffffffffffffffffull, 0x7fffffff, 0x80000000, 8, 0x100};
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
