@@ -9,6 +9,7 @@
 #include "output/cdf_writer.h"
 #include "support/test_paths.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace toran::test;
@@ -261,4 +262,56 @@ TEST(ReadCdf, ArchiveFileMatchesTheJcdfListing) {
         ++delivered;
     }
     EXPECT_EQ(delivered, p34.records.size());
+}
+
+// A file whose variables hold no records, and one whose data variable ends before its time.
+TEST(ReadCdf, ShortAndEmptyVariables) {
+    const QString dir = scratchDir(QStringLiteral("read_cdf"));
+    {
+        CdfWriter w;
+        ASSERT_EQ(w.create(dir + QStringLiteral("/empty.cdf")), 100);
+        w.defineVariable(QStringLiteral("time_tags__X"), cdf::kEpoch, {}, true);
+        w.defineVariable(QStringLiteral("Data__X"), cdf::kReal4, {3}, true);
+        ASSERT_EQ(w.close(), 100);
+        ReadCdf r;
+        ASSERT_EQ(r.open(dir + QStringLiteral("/empty.cdf")), 100);
+        ASSERT_EQ(r.readHeader(), 100);
+        EXPECT_EQ(r.getTimeBegin(), QString());
+        EXPECT_EQ(r.getTimeEnd(), QString());
+        EXPECT_EQ(r.readRecord(true), -100);
+    }
+    {
+        CdfWriter w;
+        ASSERT_EQ(w.create(dir + QStringLiteral("/short.cdf")), 100);
+        const int t = w.defineVariable(QStringLiteral("time_tags__X"), cdf::kEpoch, {}, true);
+        const int d = w.defineVariable(QStringLiteral("Data__X"), cdf::kReal4, {3}, true);
+        const double times[3] = {epochAt(0), epochAt(1), epochAt(2)};
+        const float data[3] = {1, 2, 3};
+        w.appendRecords(t, times, 3);
+        w.appendRecords(d, data, 1);
+        ASSERT_EQ(w.close(), 100);
+        ReadCdf r;
+        ASSERT_EQ(r.open(dir + QStringLiteral("/short.cdf")), 100);
+        ASSERT_EQ(r.readHeader(), 100);
+        float v[3];
+        ASSERT_EQ(r.readRecord(true), 100);
+        EXPECT_EQ(r.getDataValue(1, v), 100);
+        ASSERT_EQ(r.readRecord(true), 100);
+        EXPECT_EQ(r.getDataValue(1, v), -100); // the data variable has no record 1
+        QString when;
+        EXPECT_EQ(r.getDataEpoch(0, &when), 100);
+        EXPECT_EQ(r.getTimeEnd(), QStringLiteral("2001-02-01T00:00:08.000Z"));
+    }
+    {
+        // A damaged file does not open.
+        QFile cut(dir + QStringLiteral("/cut.cdf"));
+        QFile whole(dir + QStringLiteral("/short.cdf"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(200));
+        cut.close();
+        ReadCdf r;
+        EXPECT_EQ(r.open(dir + QStringLiteral("/cut.cdf")), -100);
+        EXPECT_FALSE(r.errorString().isEmpty());
+    }
 }
