@@ -257,7 +257,8 @@ void CefHeaderParser::followInclude(const QString& name, const QString& folder, 
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (includeStack_.contains(canonical)) {
-        header_.includeProblems.append(QStringLiteral("include file %1 includes itself").arg(name));
+        header_.includeProblems.append(
+            QStringLiteral("include file %1 is part of an include cycle").arg(name));
         return;
     }
     if (depth >= kMaxIncludeDepth) {

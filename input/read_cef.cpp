@@ -56,7 +56,9 @@ int ReadCef::readHeader() {
     scanner_.reset(file_.data(), file_.size(), dataStart, header_.endOfRecordMarker,
                    header_.dataUntil, maxValues);
     headerRead_ = true;
-    return kOk;
+    // A missing include is only a warning (archive files often include headers the user does
+    // not have), but an include cycle or nesting beyond any sensible depth is a broken header.
+    return header_.includeProblems.isEmpty() ? kOk : kFail;
 }
 
 bool ReadCef::validIndex(int index) const {

@@ -52,7 +52,7 @@ public:
     int getDataValueDelta(int index, int which, float* value) override;
 
     QStringList missingIncludes() const override { return header_.missingIncludes; }
-    // Includes that were refused because they nest too deep or include themselves.
+    // Includes refused because they nest too deeply or form a cycle (readHeader then fails).
     QStringList includeProblems() const { return header_.includeProblems; }
 
     void close() override;

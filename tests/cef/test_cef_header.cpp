@@ -6,6 +6,7 @@
 
 #include "input/dataset_id.h"
 #include "input/metadata.h"
+#include "input/read_cef.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
 
@@ -279,23 +280,34 @@ TEST_F(CefIncludes, FollowedInAnySpellingFromBothPlaces) {
     EXPECT_FLOAT_EQ(b, 2.5f);
 }
 
-TEST_F(CefIncludes, CyclesAndDeepNestingStopWithoutCrash) {
+TEST_F(CefIncludes, CyclesAndDeepNestingAreErrorsNotCrashes) {
     write(pathDir_, QStringLiteral("SELF.ceh"),
           QByteArray("INCLUDE = \"SELF.ceh\"\n") + variable("S__X", "VALUE_TYPE = INT\n"));
+    write(pathDir_, QStringLiteral("PING.ceh"), "INCLUDE = \"PONG.ceh\"\n");
+    write(pathDir_, QStringLiteral("PONG.ceh"), "INCLUDE = \"PING.ceh\"\n");
     // A chain deeper than any real archive header nests.
     for (int i = 0; i < 30; ++i)
         write(pathDir_, QStringLiteral("D%1.ceh").arg(i),
               QByteArray("INCLUDE = \"D") + QByteArray::number(i + 1) + ".ceh\"\n");
     write(pathDir_, QStringLiteral("D30.ceh"), variable("DEEP__X", "VALUE_TYPE = INT\n"));
-    write(mainDir_, QStringLiteral("cycle.cef"),
-          cefText("INCLUDE = \"SELF.ceh\"\nINCLUDE = \"D0.ceh\"\n", "1 $\n"));
-    ReadFile file;
-    ASSERT_TRUE(openAndReadHeader(file, QDir(mainDir_).filePath(QStringLiteral("cycle.cef"))));
-    // The self-inclusion is refused once; the variable of its first reading stays.
-    EXPECT_EQ(file.getVariableNumber(QStringLiteral("S__X")), 0);
-    EXPECT_EQ(file.getVariableNumber(QStringLiteral("DEEP__X")), -100);
-    EXPECT_TRUE(file.missingIncludes().isEmpty());
-    ASSERT_EQ(file.readRecord(true), 100);
+    const struct {
+        const char* include;
+        const char* problem;
+    } cases[] = {{"SELF.ceh", "include file SELF.ceh is part of an include cycle"},
+                 {"PING.ceh", "include file PING.ceh is part of an include cycle"},
+                 {"D0.ceh", "is nested too deeply"}};
+    for (const auto& c : cases) {
+        write(mainDir_, QStringLiteral("cycle.cef"),
+              cefText(QByteArray("INCLUDE = \"") + c.include + "\"\n", "1 $\n"));
+        ReadCef reader;
+        ASSERT_EQ(reader.open(QDir(mainDir_).filePath(QStringLiteral("cycle.cef"))), 100);
+        EXPECT_EQ(reader.readHeader(), -100) << c.include;
+        ASSERT_EQ(reader.includeProblems().size(), 1) << c.include;
+        EXPECT_TRUE(reader.includeProblems().first().contains(QLatin1String(c.problem)))
+            << reader.includeProblems().first().toStdString();
+        EXPECT_TRUE(reader.missingIncludes().isEmpty());
+        EXPECT_EQ(reader.getVariableNumber(QStringLiteral("DEEP__X")), -100);
+    }
 }
 
 TEST_F(CefIncludes, ArchiveHeaderWithContinuedListsAndTabs) {
