@@ -227,17 +227,19 @@ int openRunInputs(const RunRequest& r, RunInputs* in) {
     if (needsAttitude(r.coordinateSystem) && !r.useAuxGSE)
         return -28;
     int status = kOk;
+    // The reader keeps the blank after each token of a header entry; the moments file names the
+    // observatory without it.
     if (r.useToran1) {
         status = openDistribution(&in->toran1, r.fileToran1, -17, false);
         if (status != kOk)
             return status;
-        in->observatory = in->toran1.reader.getGlobalAttr(QStringLiteral("OBSERVATORY"));
+        in->observatory = in->toran1.reader.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed();
     }
     if (r.useToran2) {
         status = openDistribution(&in->toran2, r.fileToran2, -18, true);
         if (status != kOk)
             return status;
-        in->observatory = in->toran2.reader.getGlobalAttr(QStringLiteral("OBSERVATORY"));
+        in->observatory = in->toran2.reader.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed();
     }
     // The field-aligned frame of 3-D data is reached through GSE, so it needs both the attitude
     // and the field; the pitch-angle product is field-aligned already.
