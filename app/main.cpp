@@ -1,5 +1,7 @@
-int qMain(int argc, char** argv);
+#include "app/cli/entry.h"
+#include "app/plot_cli/png_plotter.h"
 
 int main(int argc, char** argv) {
-    return qMain(argc, argv);
+    PngPlotter plotter;
+    return qMain(argc, argv, &plotter);
 }

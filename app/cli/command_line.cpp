@@ -2,6 +2,7 @@
 
 #include "app/cli/application_identity.h"
 #include "app/cli/leading_number.h"
+#include "app/cli/plot_options.h"
 #include "app/cli/settings_request.h"
 #include "app/cli/toranmoments_parser.h"
 #include "engine/vocabulary.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,18 +66,42 @@ bool startsWindow(int argc, const char* const* argv) {
     return std::strstr(only, ".xml") != nullptr || std::strstr(only, "-psn") != nullptr;
 }
 
-int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
-                   const RunFunction& runner, const FileTypeFunction& fileType) {
-    if (argc == 2 && same(argumentAt(argc, argv, 1), "--help")) {
-        out << usageText();
-        out.flush();
-        return 0;
+namespace {
+
+// The images asked for, drawn after a successful run; the moments file stays whatever happens.
+int drawPlots(const RunRequest& request, const PlotOptions& plots, CommandLinePlotter& plotter,
+              QTextStream& err) {
+    QString message;
+    if (plots.wantsMomentsPlot() &&
+        plotter.drawMomentsPlot(request.fileName, plots.selection, plots.momentsPng, &message) !=
+            kStatusOk)
+        return fail(err, message);
+    if (plots.wantsSpectrogram()) {
+        SpectrogramRequest spectro = plots.spectro;
+        spectro.fileToran1 = request.useToran1 ? request.fileToran1 : QString();
+        spectro.fileToran2 = request.useToran2 ? request.fileToran2 : QString();
+        spectro.filePotential = request.usePotential ? request.filePotential : QString();
+        spectro.potentialOffset1 = request.potentialOffset1;
+        if (plotter.drawSpectrogram(spectro, &message) != kStatusOk)
+            return fail(err, message);
     }
-    if (argc == 2 && same(argumentAt(argc, argv, 1), "--version")) {
-        out << kApplicationVersion << '\n';
-        out.flush();
-        return 0;
-    }
+    return 0;
+}
+
+// Switches on, in the moments file, what the moments plot is asked to show.
+void addWrittenMoments(sWML& WML, const sWML& plotted) {
+    bool sWML::*const fields[] = {
+        &sWML::n,     &sWML::v,     &sWML::q,     &sWML::h,     &sWML::t,     &sWML::vpara,
+        &sWML::vperp, &sWML::tpara, &sWML::tperp, &sWML::qpara, &sWML::qperp, &sWML::hpara,
+        &sWML::hperp, &sWML::j,     &sWML::jpara, &sWML::jperp, &sWML::b,     &sWML::scp};
+    for (bool sWML::*field : fields)
+        WML.*field = WML.*field || plotted.*field;
+}
+
+// The command line without its plot options, which have been taken out into `plots`.
+int runArguments(int argc, const char* const* argv, QTextStream& err, const RunFunction& runner,
+                 const FileTypeFunction& fileType, const PlotOptions& plots,
+                 CommandLinePlotter* plotter) {
     const FileTypeFunction typeOf =
         fileType ? fileType : [](const char* name) { return quickCheckFileType(name); };
 
@@ -172,11 +198,47 @@ int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStr
             request.fileName = optionOutput;
     }
 
+    // Masking or correcting the energies needs the potential that the run reads.
+    if (plots.wantsSpectrogram() && plots.spectro.energy != 0 && !request.usePotential)
+        return fail(err, QStringLiteral("--spectrogram-energy needs a spacecraft-potential file"));
+    if (plots.wantsMomentsPlot())
+        addWrittenMoments(request.WML, plots.written);
+
     if (!runner)
         return fail(err, statusMessage(kStatusFail));
     int numRecords = 0;
     const int status = runner(request, &numRecords);
-    if (status == kStatusOk)
+    if (status != kStatusOk)
+        return fail(err, statusMessage(status));
+    if (plots.any())
+        return drawPlots(request, plots, *plotter, err);
+    return 0;
+}
+
+} // namespace
+
+int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
+                   const RunFunction& runner, const FileTypeFunction& fileType,
+                   CommandLinePlotter* plotter) {
+    if (argc == 2 && same(argumentAt(argc, argv, 1), "--help")) {
+        out << usageText();
+        out.flush();
         return 0;
-    return fail(err, statusMessage(status));
+    }
+    if (argc == 2 && same(argumentAt(argc, argv, 1), "--version")) {
+        out << kApplicationVersion << '\n';
+        out.flush();
+        return 0;
+    }
+
+    PlotOptions plots;
+    std::vector<const char*> arguments;
+    QString message;
+    if (takePlotOptions(argc, argv, &plots, &arguments, &message) != kStatusOk)
+        return fail(err, message);
+    if (plots.any() && plotter == nullptr)
+        return fail(err, QStringLiteral("this program cannot draw plots"));
+    arguments.push_back(nullptr);
+    return runArguments(static_cast<int>(arguments.size()) - 1, arguments.data(), err, runner,
+                        fileType, plots, plotter);
 }

@@ -2,11 +2,13 @@
 
 #include "app/cli/application_identity.h"
 #include "app/cli/command_line.h"
+#include "app/cli/plot_options.h"
 #include "engine/toran_moments.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -20,6 +22,10 @@ int startWindow() {
 } // namespace
 
 int qMain(int argc, char** argv) {
+    return qMain(argc, argv, nullptr);
+}
+
+int qMain(int argc, char** argv, CommandLinePlotter* plotter) {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganizationName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
@@ -28,17 +34,21 @@ int qMain(int argc, char** argv) {
     if (startsWindow(argc, argv))
         return startWindow();
 
-    // A command-line run needs no window system: the core application object is enough. It gets
-    // its own copy of the arguments, since it may take out those it knows.
+    // A command-line run needs no window system: the core application object is enough, unless
+    // the run draws images, for which the plotter makes its own. The application object gets its
+    // own copy of the arguments, since it may take out those it knows.
     std::vector<char*> applicationArgv(argv, argv + argc);
     applicationArgv.push_back(nullptr);
     int applicationArgc = argc;
-    QCoreApplication application(applicationArgc, applicationArgv.data());
+    const std::unique_ptr<QCoreApplication> application =
+        plotter != nullptr && asksForPlot(argc, argv)
+            ? plotter->createApplication(applicationArgc, applicationArgv.data())
+            : std::make_unique<QCoreApplication>(applicationArgc, applicationArgv.data());
     QTextStream out(stdout);
     QTextStream err(stderr);
     const RunFunction runDriver = [](const RunRequest& request, int* numRecords) {
         ToranMoments moments;
         return moments.run(request, numRecords);
     };
-    return runCommandLine(argc, argv, out, err, runDriver);
+    return runCommandLine(argc, argv, out, err, runDriver, {}, plotter);
 }
