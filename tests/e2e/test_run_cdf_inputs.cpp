@@ -1,0 +1,188 @@
+// The same runs on the CDF form of generated inputs and on their CEF form write the same moments
+// file. Both runs write to the same path, so the file's own name and logical identifier agree;
+// what may differ is the hour of writing, the extension of the input file names, and the file
+// time span: the CEF reader takes a file's span from its FILE_TIME_SPAN entry (the records'
+// intervals, start of the first to end of the last), the CDF reader from the first and last
+// record times (their centres).
+
+#include "e2e_support.h"
+
+#include "engine/vocabulary.h"
+#include "input/read_file.h"
+#include "support/test_paths.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using e2e::Generated;
+using synth::Product;
+
+namespace {
+
+QStringList fileLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+// The meta block a header line belongs to ("" outside one).
+class MetaBlocks {
+public:
+    QString blockOf(const QString& line) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("START_META")))
+            current_ = t.section(QLatin1Char('='), 1).trimmed();
+        const QString block = current_;
+        if (t.startsWith(QLatin1String("END_META")))
+            current_.clear();
+        return block;
+    }
+
+private:
+    QString current_;
+};
+
+struct Twins {
+    Generated cef, cdf;
+};
+
+Twins generateTwins(const QString& name, synth::SynthConfig config) {
+    Twins t;
+    config.format = synth::OutputFormat::Cef;
+    t.cef = e2e::generate(name + QStringLiteral("_cef"), config);
+    config.format = synth::OutputFormat::Cdf;
+    t.cdf = e2e::generate(name + QStringLiteral("_cdf"), config);
+    return t;
+}
+
+// A run's request on one of the twins; `files` picks the inputs.
+using RequestOf = RunRequest (*)(const Generated&);
+
+struct TwinRuns {
+    e2e::Outcome cef, cdf;
+    QStringList cefLines, cdfLines;
+};
+
+TwinRuns runTwins(const QString& name, const Twins& twins, RequestOf makeRequest) {
+    const QString output =
+        toran::test::scratchDir(name + QStringLiteral("_out")) + QStringLiteral("/moments.cef");
+    TwinRuns runs;
+    RunRequest r = makeRequest(twins.cef);
+    r.fileName = output;
+    runs.cef = e2e::run(r);
+    runs.cefLines = fileLines(output);
+    r = makeRequest(twins.cdf);
+    r.fileName = output;
+    runs.cdf = e2e::run(r);
+    runs.cdfLines = fileLines(output);
+    return runs;
+}
+
+// The CEF run's line as the CDF run must write it: input file names end in .cdf.
+QString expectedCdfLine(const QString& cefLine, const QString& block) {
+    if (!block.startsWith(QLatin1String("INPUT_FILE_")))
+        return cefLine;
+    QString line = cefLine;
+    return line.replace(QLatin1String(".cef\""), QLatin1String(".cdf\""));
+}
+
+// The run's span from CDF inputs: the earliest first and the latest last record time of its
+// distribution files.
+QString cdfRunSpan(const RunRequest& r) {
+    QString begin, end;
+    for (const QString& path : {r.fileToran1, r.fileToran2}) {
+        if (path.isEmpty())
+            continue;
+        ReadFile file;
+        if (file.open(path) != 100 || file.readHeader() != 100)
+            return {};
+        if (begin.isEmpty() || file.getTimeBegin() < begin)
+            begin = file.getTimeBegin();
+        if (end.isEmpty() || file.getTimeEnd() > end)
+            end = file.getTimeEnd();
+    }
+    return begin + QLatin1Char('/') + end;
+}
+
+void expectSameMoments(const TwinRuns& runs, const QString& cdfSpan) {
+    ASSERT_EQ(runs.cef.status, 100);
+    ASSERT_EQ(runs.cdf.status, 100);
+    ASSERT_GT(runs.cef.records, 0);
+    EXPECT_EQ(runs.cdf.records, runs.cef.records);
+    ASSERT_EQ(runs.cdfLines.size(), runs.cefLines.size());
+    MetaBlocks blocks;
+    for (qsizetype i = 0; i < runs.cefLines.size(); ++i) {
+        const QString block = blocks.blockOf(runs.cefLines[i]);
+        if (block == QLatin1String("GENERATION_DATE"))
+            continue;
+        if (block == QLatin1String("FILE_TIME_SPAN") &&
+            runs.cefLines[i].contains(QLatin1String("ENTRY"))) {
+            EXPECT_EQ(runs.cdfLines[i].trimmed().toStdString(),
+                      QString(QStringLiteral("ENTRY = ") + cdfSpan).toStdString());
+            continue;
+        }
+        EXPECT_EQ(runs.cdfLines[i].toStdString(),
+                  expectedCdfLine(runs.cefLines[i], block).toStdString())
+            << "line " << i + 1;
+    }
+}
+
+RunRequest heeaWithPotentialFieldAux(const Generated& g) {
+    RunRequest r = e2e::request(g, g.files.heea3d);
+    r.coordinateSystem = kCoordGSE;
+    e2e::addPotential(&r, g.files.potential);
+    e2e::addField(&r, g.files.field);
+    e2e::addAux(&r, g.files.aux);
+    return r;
+}
+
+RunRequest pitchAngle(const Generated& g) {
+    RunRequest r = e2e::request(g, g.files.pitch);
+    r.coordinateSystem = kCoordBFA;
+    e2e::addPotential(&r, g.files.potential);
+    return r;
+}
+
+RunRequest twoSensorsTl1l2b(const Generated& g) {
+    RunRequest r = e2e::request(g, g.files.heea3d, g.files.leea3d);
+    r.sensorCombination = kCombTL1L2B;
+    r.coordinateSystem = kCoordGSE;
+    e2e::addAux(&r, g.files.aux);
+    return r;
+}
+
+struct TwinCase {
+    const char* name;
+    std::vector<Product> products;
+    RequestOf request;
+};
+
+void PrintTo(const TwinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CdfTwins : public ::testing::TestWithParam<TwinCase> {};
+
+TEST_P(CdfTwins, WriteTheSameMomentsFile) {
+    const TwinCase& p = GetParam();
+    // Ten spins: the AUX file's one record (the middle of its minute) lies between the first
+    // and the last distribution record, so the CDF run's span reaches it too.
+    synth::SynthConfig c = e2e::baseConfig(10, p.products);
+    const Twins twins = generateTwins(QString::fromLatin1(p.name), c);
+    const TwinRuns runs = runTwins(QString::fromLatin1(p.name), twins, p.request);
+    expectSameMoments(runs, cdfRunSpan(p.request(twins.cdf)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CdfTwins,
+    ::testing::Values(
+        TwinCase{"heea_potential_field_aux",
+                 {Product::Heea3d, Product::Potential, Product::Field, Product::Aux},
+                 heeaWithPotentialFieldAux},
+        TwinCase{"pitch", {Product::Pitch, Product::Potential}, pitchAngle},
+        TwinCase{"tl1l2b", {Product::Heea3d, Product::Leea3d, Product::Aux}, twoSensorsTl1l2b}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
