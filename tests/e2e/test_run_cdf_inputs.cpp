@@ -153,10 +153,39 @@ RunRequest twoSensorsTl1l2b(const Generated& g) {
     return r;
 }
 
+// Damaged data: filled azimuth sectors, a quality flag with its filter on, and a gap in the
+// potential samples, so that fill values and status words travel through the CDF form too.
+RunRequest heeaWithFillsAndFilter(const Generated& g) {
+    RunRequest r = e2e::request(g, g.files.heea3d);
+    r.coordinateSystem = kCoordSR2;
+    e2e::addPotential(&r, g.files.potential);
+    e2e::addAux(&r, g.files.aux);
+    r.filterQuality = true;
+    return r;
+}
+
+void damage(synth::SynthConfig* c) {
+    synth::SectorFill fill;
+    fill.sector = 5;
+    fill.spins = {2, 4};
+    c->sectorFills = {fill};
+    synth::FlagRaise raise;
+    raise.flag = synth::kFlagQuality;
+    raise.spins = {6, 6};
+    raise.value = 3;
+    synth::FlagRaise stats = raise;
+    stats.flag = synth::kFlagCountStats;
+    stats.spins = {7, 7};
+    c->flags = {raise, stats};
+    c->potentialCadence = 1.0;
+    c->potentialGaps = {synth::TimeRange{12.5, 20.5}};
+}
+
 struct TwinCase {
     const char* name;
     std::vector<Product> products;
     RequestOf request;
+    void (*adjust)(synth::SynthConfig*) = nullptr;
 };
 
 void PrintTo(const TwinCase& c, std::ostream* os) {
@@ -170,9 +199,18 @@ TEST_P(CdfTwins, WriteTheSameMomentsFile) {
     // Ten spins: the AUX file's one record (the middle of its minute) lies between the first
     // and the last distribution record, so the CDF run's span reaches it too.
     synth::SynthConfig c = e2e::baseConfig(10, p.products);
+    if (p.adjust)
+        p.adjust(&c);
     const Twins twins = generateTwins(QString::fromLatin1(p.name), c);
     const TwinRuns runs = runTwins(QString::fromLatin1(p.name), twins, p.request);
     expectSameMoments(runs, cdfRunSpan(p.request(twins.cdf)));
+    if (p.adjust) {
+        // The damage reached the moments: the filtered spin is blanked.
+        bool blanked = false;
+        for (const e2e::Row& row : runs.cdf.rows)
+            blanked = blanked || isFillValue(row.one("Data_Density"));
+        EXPECT_TRUE(blanked);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {Product::Heea3d, Product::Potential, Product::Field, Product::Aux},
                  heeaWithPotentialFieldAux},
         TwinCase{"pitch", {Product::Pitch, Product::Potential}, pitchAngle},
-        TwinCase{"tl1l2b", {Product::Heea3d, Product::Leea3d, Product::Aux}, twoSensorsTl1l2b}),
+        TwinCase{"tl1l2b", {Product::Heea3d, Product::Leea3d, Product::Aux}, twoSensorsTl1l2b},
+        TwinCase{"heea_fills_flags_gap",
+                 {Product::Heea3d, Product::Potential, Product::Aux},
+                 heeaWithFillsAndFilter,
+                 damage}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

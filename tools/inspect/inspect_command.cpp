@@ -1,7 +1,9 @@
 #include "inspect_command.h"
 
+#include "cdf_traits.h"
 #include "value_text.h"
 
+#include "input/cdf_epoch.h"
 #include "input/metadata.h"
 #include "input/read_file.h"
 
@@ -21,7 +23,20 @@ QString sizesText(const ReadFile& file, int index) {
     return sizes.join(QLatin1Char(','));
 }
 
-void printMetadata(const ReadFile& file, const QString& fileName, QTextStream& out) {
+// A CDF time variable's fill is CDF_EPOCH milliseconds: shown as the time it stands for when that
+// is a calendar time of years 0 to 9999 (fills such as -1e31 stay numbers).
+QString fillText(const ReadFile& file, int index, const CdfTraits& cdfTraits) {
+    const QString fill = file.getVariableAttr(index, QStringLiteral("FILLVAL"));
+    if (!cdfTraits.isTime(index))
+        return fill;
+    constexpr double kEpochOfYear10000 = 315569520000000.0;
+    bool number = false;
+    const double epoch = fill.toDouble(&number);
+    return number && epoch >= 0.0 && epoch < kEpochOfYear10000 ? cdf::epochToIso(epoch) : fill;
+}
+
+void printMetadata(const ReadFile& file, const QString& fileName, const CdfTraits& cdfTraits,
+                   QTextStream& out) {
     out << "FILE " << fileName << '\n';
     out << "DATASET_ID " << file.getDATASET_ID() << '\n';
     out << "DATASET_TITLE " << file.getDATASET_TITLE().trimmed() << '\n';
@@ -34,13 +49,19 @@ void printMetadata(const ReadFile& file, const QString& fileName, QTextStream& o
     for (int i = 0; i < file.getNumVariables(); ++i) {
         out << i << ' ' << file.getVariableName(i) << ' ' << file.getVariableType(i) << ' '
             << sizesText(file, i) << ' ' << listedText(file.getVariableUnits(i)) << ' '
-            << listedText(file.getVariableAttr(i, QStringLiteral("FILLVAL"))) << '\n';
+            << listedText(fillText(file, i, cdfTraits)) << '\n';
     }
 }
 
 // The values of one variable in the current record, appended to `line`.
-void appendValues(ReadFile& file, int index, QStringList& line) {
+void appendValues(ReadFile& file, int index, const CdfTraits& cdfTraits, QStringList& line) {
     const int count = file.getValueCount(index);
+    if (cdfTraits.isTime(index)) {
+        QString text;
+        if (file.getDataEpoch(index, &text) == 100)
+            line << listedText(text);
+        return;
+    }
     switch (file.getVariableType(index)) {
     case kTypeInt:
     case kTypeInt16:
@@ -74,8 +95,11 @@ void appendValues(ReadFile& file, int index, QStringList& line) {
     }
 }
 
-// A variable whose values the file gives once (in the header) answers before any record.
-bool valuesGivenOnce(ReadFile& file, int index) {
+// A variable whose values the file gives once (in the CEF header) answers before any record; in a
+// CDF file it is one without record variance.
+bool valuesGivenOnce(ReadFile& file, int index, const CdfTraits& cdfTraits) {
+    if (cdfTraits.isOnce(index))
+        return true;
     std::vector<double> probe(static_cast<std::size_t>(std::max(file.getValueCount(index), 1)));
     return file.getDataValue(index, probe.data()) == 100;
 }
@@ -152,6 +176,8 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
             << " (it must exist and be a CEF or CDF file, named .cef or .cdf)\n";
         return kExitFail;
     }
+    const CdfTraits cdfTraits =
+        file.fileType() == kFileTypeCdf ? readCdfTraits(options.fileName) : CdfTraits{};
     for (const QString& include : file.missingIncludes())
         err << "warning: include file " << include << " not found\n";
 
@@ -173,7 +199,7 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return kExitOk;
     }
     if (!options.allRecords && options.records == 0) {
-        printMetadata(file, options.fileName, out);
+        printMetadata(file, options.fileName, cdfTraits, out);
         return kExitOk;
     }
 
@@ -183,7 +209,7 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
         listed.push_back(onlyVariable);
     } else {
         for (int i = 0; i < file.getNumVariables(); ++i)
-            if (!valuesGivenOnce(file, i))
+            if (!valuesGivenOnce(file, i, cdfTraits))
                 listed.push_back(i);
     }
     for (long long r = 0; options.allRecords || r < options.records; ++r) {
@@ -191,7 +217,7 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
             break;
         QStringList line;
         for (int index : listed)
-            appendValues(file, index, line);
+            appendValues(file, index, cdfTraits, line);
         out << line.join(QLatin1Char(' ')) << '\n';
     }
     return kExitOk;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The inspect command: a look into an archive file (CEF, or CDF once that reader exists) through
-// the program's own reading interface.
+// The inspect command: a look into an archive file (CEF or CDF) through the program's own
+// reading interface.
 
 #include <QString>
 #include <QStringList>

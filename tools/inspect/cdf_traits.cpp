@@ -1,0 +1,16 @@
+#include "cdf_traits.h"
+
+#include "input/cdf_file.h"
+#include "input/cdf_types.h"
+
+CdfTraits readCdfTraits(const QString& fileName) {
+    CdfTraits traits;
+    cdf::CdfFile file;
+    if (file.open(fileName) != 100)
+        return traits;
+    for (const cdf::Variable& v : file.zVariables()) {
+        traits.time.push_back(cdf::isTimeType(v.dataType));
+        traits.once.push_back(!v.recordVariance);
+    }
+    return traits;
+}
