@@ -68,11 +68,11 @@ bool isVector(Moment m) {
 }
 
 // Values of record r (phase s running 0 .. 2 pi over the file).
-void values(Moment m, const MomentsFileSpec& spec, int r, double* out) {
-    const double s = 2.0 * M_PI * r / std::max(1, spec.records - 1);
+void values(Moment m, const MomentsFileSpec& fileShape, int r, double* out) {
+    const double s = 2.0 * M_PI * r / std::max(1, fileShape.records - 1);
     switch (m) {
     case Moment::Density:
-        out[0] = spec.densityAllFill ? kFillValue : 1.0 + 0.5 * (1.0 + std::sin(s));
+        out[0] = fileShape.densityAllFill ? kFillValue : 1.0 + 0.5 * (1.0 + std::sin(s));
         return;
     case Moment::Temperature:
     case Moment::TemperaturePara:
@@ -87,7 +87,7 @@ void values(Moment m, const MomentsFileSpec& spec, int r, double* out) {
     case Moment::Current:
     case Moment::CurrentPara:
         for (int c = 0; c < 3; ++c)
-            out[c] = spec.currentAmplitude * std::sin(s + c);
+            out[c] = fileShape.currentAmplitude * std::sin(s + c);
         return;
     case Moment::VelocityPerp:
         for (int c = 0; c < 3; ++c)
@@ -102,9 +102,9 @@ void values(Moment m, const MomentsFileSpec& spec, int r, double* out) {
 
 } // namespace
 
-bool writeMomentsFile(const QString& path, const MomentsFileSpec& spec) {
-    const double firstDay = qTimeToDec(std::string_view(spec.firstTime));
-    const double lastDay = firstDay + spec.records * spec.spinSeconds / 86400.0;
+bool writeMomentsFile(const QString& path, const MomentsFileSpec& fileShape) {
+    const double firstDay = qTimeToDec(std::string_view(fileShape.firstTime));
+    const double lastDay = firstDay + fileShape.records * fileShape.spinSeconds / 86400.0;
     WriteCef w(kCoordGSE);
     if (w.open(path) != 100)
         return false;
@@ -123,20 +123,20 @@ bool writeMomentsFile(const QString& path, const MomentsFileSpec& spec) {
     w.writeMetaSetupRestrInt(0, 0, 0, 0.0, 0.0, 0, 0.0, 0.0);
     w.writeTimeTagsMeta();
     w.writeUsefulInfoHeader();
-    for (Moment m : spec.moments)
+    for (Moment m : fileShape.moments)
         writeMeta(w, m);
     w.writeMetaStatusVariables();
     w.beginData();
-    for (int r = 0; r < spec.records; ++r) {
-        const float half = static_cast<float>(spec.spinSeconds / 2.0);
-        w.writeDataVariable(decToIsoTime(firstDay + (r + 0.5) * spec.spinSeconds / 86400.0));
+    for (int r = 0; r < fileShape.records; ++r) {
+        const float half = static_cast<float>(fileShape.spinSeconds / 2.0);
+        w.writeDataVariable(decToIsoTime(firstDay + (r + 0.5) * fileShape.spinSeconds / 86400.0));
         w.writeDataVariable(1, &half);
         w.writeDataVariable(1, &half);
         const int modes[6] = {0, 0, 0, 0, 0, 0};
         w.writeDataVariable(6, modes);
-        for (Moment m : spec.moments) {
+        for (Moment m : fileShape.moments) {
             double v[3] = {};
-            values(m, spec, r, v);
+            values(m, fileShape, r, v);
             w.writeDataVariable(isVector(m) ? 3 : 1, v);
         }
         const int status[9] = {};

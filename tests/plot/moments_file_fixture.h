@@ -37,6 +37,6 @@ struct MomentsFileSpec {
 // Writes the file; the values are smooth functions of the record number (density 1 .. 2,
 // velocity components of a few hundred km/s of both signs, temperatures of a few MK). Returns
 // false when the writer fails.
-bool writeMomentsFile(const QString& path, const MomentsFileSpec& spec);
+bool writeMomentsFile(const QString& path, const MomentsFileSpec& fileShape);
 
 } // namespace plottest

@@ -23,10 +23,10 @@ QRect interior(const plottest::Band& b) {
 
 class MomentsPlot : public ::testing::Test {
 protected:
-    QString write(const plottest::MomentsFileSpec& spec, const char* name = "moments.cef") {
+    QString write(const plottest::MomentsFileSpec& fileShape, const char* name = "moments.cef") {
         const QString path = QDir(toran::test::scratchDir(QStringLiteral("moments_plot")))
                                  .filePath(QLatin1String(name));
-        EXPECT_TRUE(plottest::writeMomentsFile(path, spec));
+        EXPECT_TRUE(plottest::writeMomentsFile(path, fileShape));
         return path;
     }
 
@@ -39,11 +39,11 @@ protected:
 };
 
 TEST_F(MomentsPlot, StackedPanelsWithParallelAndPerpendicularCurves) {
-    plottest::MomentsFileSpec spec;
-    spec.moments = {Moment::Density,         Moment::VelocityPara,    Moment::VelocityPerp,
-                    Moment::TemperaturePara, Moment::TemperaturePerp, Moment::Current,
-                    Moment::MagField};
-    const QString file = write(spec);
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::Density,         Moment::VelocityPara,    Moment::VelocityPerp,
+                         Moment::TemperaturePara, Moment::TemperaturePerp, Moment::Current,
+                         Moment::MagField};
+    const QString file = write(fileShape);
     sPML s = selection();
     s.n = s.vpara = s.vperp = s.tpara = s.tperp = s.j = s.b = true;
     PlotMaker maker;
@@ -75,10 +75,10 @@ TEST_F(MomentsPlot, StackedPanelsWithParallelAndPerpendicularCurves) {
 }
 
 TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
-    plottest::MomentsFileSpec spec;
-    spec.moments = {Moment::Density, Moment::Temperature};
-    spec.densityAllFill = true;
-    const QString file = write(spec);
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::Density, Moment::Temperature};
+    fileShape.densityAllFill = true;
+    const QString file = write(fileShape);
     sPML s = selection();
     s.plotHeight = 500;
     s.n = s.t = true;
@@ -96,11 +96,11 @@ TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
 }
 
 TEST_F(MomentsPlot, CurvesRunOnAcrossMidnight) {
-    plottest::MomentsFileSpec spec;
-    spec.moments = {Moment::VelocityPara, Moment::VelocityPerp};
-    spec.firstTime = "2001-03-01T23:57:00.000Z";
-    spec.records = 90; // six minutes, half of them on the next day
-    const QString file = write(spec);
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::VelocityPara, Moment::VelocityPerp};
+    fileShape.firstTime = "2001-03-01T23:57:00.000Z";
+    fileShape.records = 90; // six minutes, half of them on the next day
+    const QString file = write(fileShape);
     sPML s = selection();
     s.vpara = s.vperp = true;
     PlotMaker maker;
@@ -139,9 +139,9 @@ TEST(PlotTime, SecondsCountFromTheFirstDay) {
 }
 
 TEST_F(MomentsPlot, NothingSelectedGivesATitledEmptyPage) {
-    plottest::MomentsFileSpec spec;
-    spec.moments = {Moment::Density};
-    const QString file = write(spec);
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::Density};
+    const QString file = write(fileShape);
     sPML s = selection();
     s.plotHeight = 300;
     PlotMaker maker;
@@ -153,12 +153,12 @@ TEST_F(MomentsPlot, NothingSelectedGivesATitledEmptyPage) {
 }
 
 TEST_F(MomentsPlot, MorePanelsThanAPageHoldsAreRefused) {
-    plottest::MomentsFileSpec spec;
-    spec.records = 3;
-    spec.moments = {Moment::Density,      Moment::Velocity,       Moment::VelocityPara,
-                    Moment::EnergyFlux,   Moment::EnergyFluxPara, Moment::HeatFlux,
-                    Moment::HeatFluxPara, Moment::Temperature,    Moment::Current};
-    const QString file = write(spec);
+    plottest::MomentsFileSpec fileShape;
+    fileShape.records = 3;
+    fileShape.moments = {Moment::Density,      Moment::Velocity,       Moment::VelocityPara,
+                         Moment::EnergyFlux,   Moment::EnergyFluxPara, Moment::HeatFlux,
+                         Moment::HeatFluxPara, Moment::Temperature,    Moment::Current};
+    const QString file = write(fileShape);
     sPML s = selection();
     s.n = s.v = s.vpara = s.q = s.qpara = s.h = s.hpara = s.t = s.j = true; // 23 panels
     PlotMaker maker;
@@ -176,9 +176,9 @@ TEST_F(MomentsPlot, MorePanelsThanAPageHoldsAreRefused) {
 }
 
 TEST_F(MomentsPlot, PngForTheCommandLine) {
-    plottest::MomentsFileSpec spec;
-    spec.moments = {Moment::Density, Moment::Velocity, Moment::Temperature};
-    const QString file = write(spec);
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::Density, Moment::Velocity, Moment::Temperature};
+    const QString file = write(fileShape);
     sPML s; // no size given: the command line's default page
     s.n = s.v = s.t = true;
     const QString png =
@@ -201,9 +201,9 @@ TEST_F(MomentsPlot, PngForTheCommandLine) {
 }
 
 TEST_F(MomentsPlot, SavedFileMatchesTheImage) {
-    plottest::MomentsFileSpec spec;
-    spec.moments = {Moment::Potential};
-    const QString file = write(spec);
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::Potential};
+    const QString file = write(fileShape);
     sPML s = selection();
     s.plotHeight = 300;
     s.scp = true;
