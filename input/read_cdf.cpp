@@ -155,9 +155,12 @@ int ReadCdf::readHeader() {
     if (vars.size() > std::size_t(kMaxVariables))
         return kStatusFail;
     numVariables = int(vars.size());
+    // The records of the file are those of its record-varying variables: a variable without
+    // record variance holds one record that stands for every record, not a record of its own.
     maxRecordsZ = -1;
     for (const cdf::Variable& v : vars)
-        maxRecordsZ = std::max(maxRecordsZ, int(std::min<int64_t>(v.maxRec, INT32_MAX)));
+        if (v.recordVariance)
+            maxRecordsZ = std::max(maxRecordsZ, int(std::min<int64_t>(v.maxRec, INT32_MAX)));
 
     qDATASET_ID = globalText(QStringLiteral("DATASET_ID"), QStringLiteral("Dataset_ID"));
     qDATASET_TITLE = globalText(QStringLiteral("DATASET_TITLE"), QStringLiteral("Dataset_title"));
