@@ -41,7 +41,8 @@ int convertCefToCdf(const QString& cefPath, const QString& cdfPath, QString* err
     const QString datasetId = in.getDATASET_ID();
     out.addGlobalEntry(QStringLiteral("DATASET_ID"), datasetId);
     out.addGlobalEntry(QStringLiteral("Logical_source"), datasetId);
-    out.addGlobalEntry(QStringLiteral("DATASET_TITLE"), in.getDATASET_TITLE());
+    // The CEF reader keeps the blank after each header token; archive CDF texts have none.
+    out.addGlobalEntry(QStringLiteral("DATASET_TITLE"), in.getDATASET_TITLE().trimmed());
     out.addGlobalEntry(QStringLiteral("OBSERVATORY"),
                        in.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed());
     out.addGlobalEntry(QStringLiteral("EXPERIMENT"),
