@@ -181,6 +181,24 @@ void damage(synth::SynthConfig* c) {
     c->potentialGaps = {synth::TimeRange{12.5, 20.5}};
 }
 
+RunRequest pitchOverlap2Sec(const Generated& g) {
+    RunRequest r = pitchAngle(g);
+    r.sensorCombination = kCombOverlap2Sec;
+    return r;
+}
+
+RunRequest reducedHeea(const Generated& g) {
+    RunRequest r = e2e::request(g, g.files.heea3dr);
+    r.coordinateSystem = kCoordGSE;
+    e2e::addAux(&r, g.files.aux);
+    return r;
+}
+
+// The LEEA time tags 0.9 s after the HEEA ones: the records are paired by time.
+void shiftLeea(synth::SynthConfig* c) {
+    c->leeaOffset = 0.9;
+}
+
 struct TwinCase {
     const char* name;
     std::vector<Product> products;
@@ -204,7 +222,7 @@ TEST_P(CdfTwins, WriteTheSameMomentsFile) {
     const Twins twins = generateTwins(QString::fromLatin1(p.name), c);
     const TwinRuns runs = runTwins(QString::fromLatin1(p.name), twins, p.request);
     expectSameMoments(runs, cdfRunSpan(p.request(twins.cdf)));
-    if (p.adjust) {
+    if (p.adjust == damage) {
         // The damage reached the moments: the filtered spin is blanked.
         bool blanked = false;
         for (const e2e::Row& row : runs.cdf.rows)
@@ -224,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"heea_fills_flags_gap",
                  {Product::Heea3d, Product::Potential, Product::Aux},
                  heeaWithFillsAndFilter,
-                 damage}),
+                 damage},
+        TwinCase{"tl1l2b_leea_later",
+                 {Product::Heea3d, Product::Leea3d, Product::Aux},
+                 twoSensorsTl1l2b,
+                 shiftLeea},
+        TwinCase{"pitch_overlap_2sec", {Product::Pitch, Product::Potential}, pitchOverlap2Sec},
+        TwinCase{"reduced_heea", {Product::Heea3dr, Product::Aux}, reducedHeea}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
