@@ -7,12 +7,15 @@
 
 #include "e2e_support.h"
 
+#include "app/cli/command_line.h"
+#include "engine/toran_moments.h"
 #include "engine/vocabulary.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
 
 #include <QFile>
 #include <QStringList>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using e2e::Generated;
@@ -250,5 +253,47 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"pitch_overlap_2sec", {Product::Pitch, Product::Potential}, pitchOverlap2Sec},
         TwinCase{"reduced_heea", {Product::Heea3dr, Product::Aux}, reducedHeea}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The command line recognises CDF inputs by their content as it does CEF ones: the same command on
+// either twin writes the same moments file.
+TEST(CdfTwinsOnTheCommandLine, RecogniseTheInputsAndWriteTheSameMomentsFile) {
+    const synth::SynthConfig c =
+        e2e::baseConfig(10, {Product::Heea3d, Product::Potential, Product::Field, Product::Aux});
+    const Twins twins = generateTwins(QStringLiteral("cli"), c);
+    const QString output =
+        toran::test::scratchDir(QStringLiteral("cli_out")) + QStringLiteral("/moments.cef");
+    const RunFunction runner = [](const RunRequest& r, int* records) {
+        ToranMoments moments;
+        return moments.run(r, records);
+    };
+    TwinRuns runs;
+    for (const Generated* g : {&twins.cef, &twins.cdf}) {
+        // Files in an order unlike their roles: each is placed by its content.
+        QList<QByteArray> args = {"toranmoments",
+                                  g->files.aux.toLocal8Bit(),
+                                  "-c",
+                                  "GSE",
+                                  g->files.field.toLocal8Bit(),
+                                  g->files.heea3d.toLocal8Bit(),
+                                  g->files.potential.toLocal8Bit(),
+                                  "-o",
+                                  output.toLocal8Bit()};
+        std::vector<const char*> argv;
+        for (const QByteArray& a : args)
+            argv.push_back(a.constData());
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        const int code = runCommandLine(int(argv.size()), argv.data(), out, err, runner);
+        EXPECT_EQ(code, 0) << errText.toStdString();
+        e2e::Outcome& outcome = g == &twins.cef ? runs.cef : runs.cdf;
+        outcome.status = code == 0 ? 100 : -100;
+        outcome.rows = e2e::readMoments(output);
+        outcome.records = int(outcome.rows.size());
+        (g == &twins.cef ? runs.cefLines : runs.cdfLines) = fileLines(output);
+    }
+    RunRequest spanOf;
+    spanOf.fileToran1 = twins.cdf.files.heea3d;
+    expectSameMoments(runs, cdfRunSpan(spanOf));
+}
 
 } // namespace
