@@ -171,9 +171,18 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return kExitFail;
     }
     ReadFile file;
-    if (file.open(options.fileName) != 100 || file.readHeader() != 100) {
+    if (file.open(options.fileName) != 100) {
         err << "toranmoments-inspect: cannot read " << options.fileName
             << " (it must exist and be a CEF or CDF file, named .cef or .cdf)\n";
+        return kExitFail;
+    }
+    if (file.readHeader() != 100) {
+        // A CDF header fails on a FILLVAL of a type the readers have no code for (such as
+        // CDF_UINT4 or CDF_INT8), or on more variables than a reader holds.
+        err << "toranmoments-inspect: cannot read the header of " << options.fileName
+            << (file.fileType() == kFileTypeCdf
+                    ? " (a FILLVAL of an unsupported data type, or too many variables)\n"
+                    : "\n");
         return kExitFail;
     }
     const CdfTraits cdfTraits =
