@@ -10,6 +10,8 @@
 #include "app/cli/command_line.h"
 #include "engine/toran_moments.h"
 #include "engine/vocabulary.h"
+#include "input/cdf_file.h"
+#include "input/cdf_types.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
 
@@ -202,6 +204,14 @@ void shiftLeea(synth::SynthConfig* c) {
     c->leeaOffset = 0.9;
 }
 
+// Time tags as the archive stores them in CDF (EPOCH16), and as TT2000.
+void epoch16Times(synth::SynthConfig* c) {
+    c->cdfTimeType = cdf::kEpoch16;
+}
+void tt2000Times(synth::SynthConfig* c) {
+    c->cdfTimeType = cdf::kTimeTT2000;
+}
+
 struct TwinCase {
     const char* name;
     std::vector<Product> products;
@@ -223,6 +233,12 @@ TEST_P(CdfTwins, WriteTheSameMomentsFile) {
     if (p.adjust)
         p.adjust(&c);
     const Twins twins = generateTwins(QString::fromLatin1(p.name), c);
+    for (const QString& path : twins.cdf.files.all) {
+        cdf::CdfFile file;
+        ASSERT_EQ(file.open(path), 100) << path.toStdString();
+        ASSERT_FALSE(file.zVariables().empty());
+        EXPECT_EQ(file.zVariables().front().dataType, c.cdfTimeType) << path.toStdString();
+    }
     const TwinRuns runs = runTwins(QString::fromLatin1(p.name), twins, p.request);
     expectSameMoments(runs, cdfRunSpan(p.request(twins.cdf)));
     if (p.adjust == damage) {
@@ -240,6 +256,14 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"heea_potential_field_aux",
                  {Product::Heea3d, Product::Potential, Product::Field, Product::Aux},
                  heeaWithPotentialFieldAux},
+        TwinCase{"heea_epoch16_times",
+                 {Product::Heea3d, Product::Potential, Product::Field, Product::Aux},
+                 heeaWithPotentialFieldAux,
+                 epoch16Times},
+        TwinCase{"heea_tt2000_times",
+                 {Product::Heea3d, Product::Potential, Product::Field, Product::Aux},
+                 heeaWithPotentialFieldAux,
+                 tt2000Times},
         TwinCase{"pitch", {Product::Pitch, Product::Potential}, pitchAngle},
         TwinCase{"tl1l2b", {Product::Heea3d, Product::Leea3d, Product::Aux}, twoSensorsTl1l2b},
         TwinCase{"heea_fills_flags_gap",

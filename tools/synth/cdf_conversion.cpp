@@ -1,10 +1,13 @@
 #include "tools/synth/cdf_conversion.h"
 #include "tools/synth/synth_time.h"
 
+#include "input/cdf_epoch.h"
 #include "input/cdf_types.h"
 #include "input/read_file.h"
 #include "output/cdf_writer.h"
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace synth {
@@ -19,6 +22,32 @@ double epochOf(const QString& isoTime) {
     return parseIsoTime(isoTime.toStdString(), &ms) ? double(ms) + kEpochOf1970 : -1.0e31;
 }
 
+// TT2000 nanoseconds of a CDF_EPOCH time (whole milliseconds).
+int64_t tt2000Of(double epochMs) {
+    const cdf::DateTime t = cdf::breakdownEpoch(epochMs);
+    return cdf::computeTT2000(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                              t.picosecond / 1000);
+}
+
+// One time tag in the stored time type; returns its bytes.
+std::size_t encodeTime(int timeType, double epochMs, uint8_t* out) {
+    if (timeType == cdf::kEpoch16) {
+        // Seconds since 0000-01-01 and picoseconds within the second.
+        const double seconds = std::floor(epochMs / 1000.0);
+        const double picoseconds = (epochMs - seconds * 1000.0) * 1.0e9;
+        std::memcpy(out, &seconds, 8);
+        std::memcpy(out + 8, &picoseconds, 8);
+        return 16;
+    }
+    if (timeType == cdf::kTimeTT2000) {
+        const int64_t tt = tt2000Of(epochMs);
+        std::memcpy(out, &tt, 8);
+        return 8;
+    }
+    std::memcpy(out, &epochMs, 8);
+    return 8;
+}
+
 struct Column {
     int cdfVariable = -1;
     int type = 0; // reader type code: 0 time, 1 int, 2 float, 3 double
@@ -27,7 +56,7 @@ struct Column {
 
 } // namespace
 
-int convertCefToCdf(const QString& cefPath, const QString& cdfPath, QString* error) {
+int convertCefToCdf(const QString& cefPath, const QString& cdfPath, int timeType, QString* error) {
     ReadFile in;
     if (in.open(cefPath) != 100 || in.readHeader() != 100) {
         *error = QStringLiteral("cannot read back ") + cefPath;
@@ -60,7 +89,7 @@ int convertCefToCdf(const QString& cefPath, const QString& cdfPath, QString* err
             dims.push_back(in.getVariableSize(i, d));
         if (dims.size() == 1 && dims[0] == 1)
             dims.clear();
-        const int cdfType = col.type == 0   ? cdf::kEpoch
+        const int cdfType = col.type == 0   ? timeType
                             : col.type == 1 ? cdf::kInt4
                             : col.type == 3 ? cdf::kReal8
                                             : cdf::kReal4;
@@ -84,7 +113,13 @@ int convertCefToCdf(const QString& cefPath, const QString& cdfPath, QString* err
         double fill = col.type == 0 ? epochOf(fillText) : in.getVariableFill(i);
         if (fillText.isEmpty())
             fill = col.type == 1 ? -1.0 : -1.0e31;
-        out.addVariableEntry(col.cdfVariable, QStringLiteral("FILLVAL"), cdfType, {fill});
+        // The writer takes TT2000 numbers as doubles: whole milliseconds of years up to 9999
+        // are exact there. An EPOCH16 time goes without FILLVAL (the writer stores no EPOCH16
+        // entries); the reader then types it from its own data type.
+        if (col.type == 0 && cdfType == cdf::kTimeTT2000)
+            fill = double(tt2000Of(fill));
+        if (cdfType != cdf::kEpoch16)
+            out.addVariableEntry(col.cdfVariable, QStringLiteral("FILLVAL"), cdfType, {fill});
     }
 
     std::vector<double> epochs;
@@ -98,8 +133,9 @@ int convertCefToCdf(const QString& cefPath, const QString& cdfPath, QString* err
             if (col.type == 0) {
                 QString text;
                 status = in.getDataEpoch(i, &text);
-                const double epoch = epochOf(text);
-                status = status == 100 ? out.appendRecords(col.cdfVariable, &epoch, 1) : status;
+                uint8_t time[16];
+                encodeTime(timeType, epochOf(text), time);
+                status = status == 100 ? out.appendRecords(col.cdfVariable, time, 1) : status;
             } else if (col.type == 1) {
                 ints.assign(std::size_t(col.count), 0);
                 status = in.getDataValue(i, ints.data());

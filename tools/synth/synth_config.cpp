@@ -101,6 +101,8 @@ QString validateConfig(const SynthConfig& c) {
         return QStringLiteral("spacecraft must be 1..4");
     if (c.spins < 1)
         return QStringLiteral("the number of spins must be at least 1");
+    if (c.cdfTimeType < 31 || c.cdfTimeType > 33)
+        return QStringLiteral("the CDF time type must be 31 (EPOCH), 32 (EPOCH16) or 33 (TT2000)");
     if (!(c.spinPeriod > 0.1 && c.spinPeriod < 100))
         return QStringLiteral("the spin period must lie between 0.1 and 100 s");
     if (c.products.empty())

@@ -93,6 +93,9 @@ struct SynthConfig {
                                      Product::Field, Product::Aux};
     uint64_t seed = 1;
     OutputFormat format = OutputFormat::Cef;
+    // CDF type of the time tags of the CDF form: CDF_EPOCH (31), CDF_EPOCH16 (32) or
+    // CDF_TIME_TT2000 (33); the archive writes EPOCH16.
+    int cdfTimeType = 31;
 
     SensorGrid heea{32, 12, 3, 94, 30, 0};
     SensorGrid leea{32, 12, 3, 64, 30, 0};

@@ -101,7 +101,7 @@ int writeProducts(const SynthConfig& config, const QString& outDir, SynthOutputs
             QString cdfName = name;
             cdfName.replace(cdfName.size() - 4, 4, QStringLiteral(".cdf"));
             const QString cdfPath = dir.filePath(cdfName);
-            const int status = convertCefToCdf(path, cdfPath, &why);
+            const int status = convertCefToCdf(path, cdfPath, config.cdfTimeType, &why);
             QFile::remove(path);
             if (status != 100)
                 return -100;
