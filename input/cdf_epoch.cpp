@@ -247,6 +247,15 @@ double tt2000ToEpoch(int64_t tt2000) {
 
 int64_t computeTT2000(int year, int month, int day, int hour, int minute, int second,
                       int64_t nanosecond) {
+    // TT2000 spans about 292 years on either side of 2000. Later times take the fill value
+    // (read back as 9999-12-31T23:59:59.999999999, the CDF convention for a missing time),
+    // earlier ones the pad value (0000-01-01); neither may overflow.
+    constexpr int64_t kDaysInRange = 106000;
+    const int64_t days = daysFromCivil(year, month, day) - kJ2000Days;
+    if (days > kDaysInRange)
+        return std::numeric_limits<int64_t>::min();
+    if (days < -kDaysInRange)
+        return std::numeric_limits<int64_t>::min() + 1;
     if (second == 60)
         return computeTT2000(year, month, day, hour, minute, 59, nanosecond) + kNsPerSecond;
     const int64_t naive = naiveNs(year, month, day) +
