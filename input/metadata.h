@@ -21,3 +21,8 @@ inline constexpr int kTypeFloat = 2;
 inline constexpr int kTypeDouble = 3;
 inline constexpr int kTypeUByte = 4;  // CDF only
 inline constexpr int kTypeInt16 = 12; // CDF only
+
+// The field of a variable's description named by an attribute name (exact letter case; "FIELDNAM"
+// gives FIELDNAME). "SIZES" is answered only where the format keeps it as an attribute (CDF).
+// The empty text for any other name.
+QString variableMetaDataField(const variableMetaData& m, const QString& name, bool acceptSizes);

@@ -364,36 +364,7 @@ QString ReadCdf::getVariableAttr(int index, const QString& name) const {
     if (index < 0 || index >= numVariables)
         return {};
     const variableMetaData& m = varMetaData[std::size_t(index)];
-    const std::pair<const char*, const QString*> fields[] = {
-        {"NAME", &m.NAME},
-        {"PARAMETER_TYPE", &m.PARAMETER_TYPE},
-        {"PROPERTY", &m.PROPERTY},
-        {"UNITS", &m.UNITS},
-        {"SCALEMIN", &m.SCALEMIN},
-        {"SCALEMAX", &m.SCALEMAX},
-        {"SCALETYP", &m.SCALETYP},
-        {"FILLVAL", &m.FILLVAL},
-        {"SIZES", &m.SIZES},
-        {"LABLAXIS", &m.LABLAXIS},
-        {"LABEL_1", &m.LABEL_1},
-        {"LABEL_2", &m.LABEL_2},
-        {"VALUE_TYPE", &m.VALUE_TYPE},
-        {"DISPLAYTYPE", &m.DISPLAYTYPE},
-        {"DEPEND_0", &m.DEPEND_0},
-        {"DEPEND_1", &m.DEPEND_1},
-        {"DEPEND_2", &m.DEPEND_2},
-        {"DEPEND_3", &m.DEPEND_3},
-        {"REPRESENTATION_1", &m.REPRESENTATION_1},
-        {"DELTA_PLUS", &m.DELTA_PLUS},
-        {"DELTA_MINUS", &m.DELTA_MINUS},
-        {"FIELDNAM", &m.FIELDNAME},
-        {"VAR_TYPE", &m.VAR_TYPE},
-        {"ENTITY", &m.ENTITY},
-    };
-    for (const auto& [key, field] : fields)
-        if (name == QLatin1String(key))
-            return *field;
-    return {};
+    return variableMetaDataField(m, name, true);
 }
 
 int ReadCdf::getValueCount(int index) const {
