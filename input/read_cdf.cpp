@@ -4,7 +4,9 @@
 #include "input/cdf_epoch.h"
 #include "input/cdf_types.h"
 #include "input/cdf_value.h"
+#include "timeutil/time_utils.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -30,6 +32,75 @@ double timeAsEpoch(int dataType, const uint8_t* p) {
         return cdf::tt2000ToEpoch(tt);
     }
     return cdf::valueAsDouble(dataType, p);
+}
+
+// The time of an ISO text ("YYYY-MM-DDThh:mm:ss[.f][Z]") in the archive's form with milliseconds,
+// or an empty text when it is no archive time.
+QString isoTextTime(QStringView text) {
+    const double day = qTimeToDec(text.trimmed());
+    if (day == kBadDayNumber)
+        return {};
+    // Day numbers count 2000-01-01 as 1.0; qTimeToDec has rounded them to the millisecond.
+    const double epoch =
+        cdf::computeEpoch(2000, 1, 1, 0, 0, 0, 0) + std::round((day - 1.0) * 86400000.0);
+    return cdf::epochToIso(epoch);
+}
+
+// The two times of a FILE_TIME_SPAN entry: a pair of CDF_EPOCH, CDF_EPOCH16 or CDF_TIME_TT2000
+// values, or the text "t1/t2". False for anything else, and for fill or pad values (negative
+// epochs, the most negative TT2000 numbers), which name no time.
+bool spanTimes(const cdf::Entry& e, QString* begin, QString* end) {
+    const uint8_t* p = e.bytes.data();
+    switch (e.dataType) {
+    case cdf::kEpoch: {
+        if (e.bytes.size() < 16)
+            return false;
+        double t[2];
+        std::memcpy(t, p, 16);
+        for (double v : t)
+            if (!std::isfinite(v) || v <= 0.0)
+                return false;
+        *begin = cdf::epochToIso(t[0]);
+        *end = cdf::epochToIso(t[1]);
+        return true;
+    }
+    case cdf::kEpoch16: {
+        if (e.bytes.size() < 32)
+            return false;
+        double t[4];
+        std::memcpy(t, p, 32);
+        for (int k = 0; k < 4; k += 2)
+            if (!std::isfinite(t[k]) || t[k] <= 0.0 || !(t[k + 1] >= 0.0 && t[k + 1] < 1.0e12))
+                return false;
+        *begin = cdf::epoch16ToIso(t[0], t[1]);
+        *end = cdf::epoch16ToIso(t[2], t[3]);
+        return true;
+    }
+    case cdf::kTimeTT2000: {
+        if (e.bytes.size() < 16)
+            return false;
+        int64_t t[2];
+        std::memcpy(t, p, 16);
+        for (int64_t v : t)
+            if (v <= std::numeric_limits<int64_t>::min() + 1)
+                return false;
+        *begin = cdf::tt2000ToIso(t[0]);
+        *end = cdf::tt2000ToIso(t[1]);
+        return true;
+    }
+    case cdf::kChar:
+    case cdf::kUChar: {
+        const QString text = e.text();
+        const qsizetype slash = text.indexOf(QLatin1Char('/'));
+        if (slash < 0 || text.indexOf(QLatin1Char('/'), slash + 1) >= 0)
+            return false;
+        *begin = isoTextTime(QStringView(text).left(slash));
+        *end = isoTextTime(QStringView(text).mid(slash + 1));
+        return !begin->isEmpty() && !end->isEmpty();
+    }
+    default:
+        return false;
+    }
 }
 
 template <typename T> T narrow(double v) {
@@ -277,8 +348,34 @@ void ReadCdf::resolveLabels() {
     }
 }
 
+// The file's span from its FILE_TIME_SPAN global attribute (archive files carry one: start of the
+// first record's interval to end of the last, as the CEF header's entry), when its first entry
+// holds two times in order.
+bool ReadCdf::readFileTimeSpan() {
+    for (const cdf::Attribute& attr : file_.attributes()) {
+        if (!attr.global ||
+            attr.name.compare(QLatin1String("FILE_TIME_SPAN"), Qt::CaseInsensitive) != 0)
+            continue;
+        const cdf::Entry* first = nullptr;
+        int firstNumber = INT32_MAX;
+        for (const auto& [number, entry] : attr.rEntries)
+            if (number < firstNumber) {
+                firstNumber = number;
+                first = &entry;
+            }
+        QString begin, end;
+        if (!first || !spanTimes(*first, &begin, &end) || end < begin)
+            return false;
+        timeFileBegin = begin;
+        timeFileEnd = end;
+        return true;
+    }
+    return false;
+}
+
 // The record time is the variable named time_tags__... (CAA) or Epoch__..., else the first
-// variable of a CDF time type.
+// variable of a CDF time type. Without a FILE_TIME_SPAN attribute the file's span runs from the
+// first to the last record time.
 void ReadCdf::findFileTimes() {
     const auto& vars = file_.zVariables();
     for (int i = 0; i < numVariables && timeVariable_ < 0; ++i) {
@@ -290,7 +387,7 @@ void ReadCdf::findFileTimes() {
     for (int i = 0; i < numVariables && timeVariable_ < 0; ++i)
         if (cdf::isTimeType(vars[std::size_t(i)].dataType))
             timeVariable_ = i;
-    if (timeVariable_ < 0)
+    if (readFileTimeSpan() || timeVariable_ < 0)
         return;
     const cdf::Variable& tv = vars[std::size_t(timeVariable_)];
     if (tv.maxRec < 0)

@@ -67,6 +67,7 @@ private:
     int describeFill(int index, int* typeCode, QString* fillText) const;
     void resolveLabels();
     void findFileTimes();
+    bool readFileTimeSpan();
 
     cdf::CdfFile file_;
     int numVariables = 0;

@@ -248,8 +248,7 @@ TEST(ReadCdf, ArchiveFileMatchesTheJcdfListing) {
     EXPECT_EQ(f.getGlobalAttr(QStringLiteral("OBSERVATORY")), QStringLiteral("Cluster-4"));
     EXPECT_EQ(f.getVariableType(0), 3);
     EXPECT_EQ(f.getVariableType(1), 2);
-    EXPECT_EQ(f.getTimeBegin(), time.records.front().text.left(23) + QLatin1Char('Z'));
-    EXPECT_EQ(f.getTimeEnd(), time.records.back().text.left(23) + QLatin1Char('Z'));
+    // Its span is that of its FILE_TIME_SPAN attribute (ReadCdfFileSpan), not the record times.
     std::size_t delivered = 0;
     while (f.readRecord(true) == 100) {
         ASSERT_LT(delivered, p34.records.size());

@@ -1,9 +1,8 @@
 // The same runs on the CDF form of generated inputs and on their CEF form write the same moments
 // file. Both runs write to the same path, so the file's own name and logical identifier agree;
-// what may differ is the hour of writing, the extension of the input file names, and the file
-// time span: the CEF reader takes a file's span from its FILE_TIME_SPAN entry (the records'
-// intervals, start of the first to end of the last), the CDF reader from the first and last
-// record times (their centres).
+// what may differ is the hour of writing and the extension of the input file names. The file time
+// span agrees: both forms carry FILE_TIME_SPAN (start of the first record's interval to end of the
+// last), the CEF form in its header, the CDF form as a global attribute.
 
 #include "e2e_support.h"
 
@@ -93,25 +92,7 @@ QString expectedCdfLine(const QString& cefLine, const QString& block) {
     return line.replace(QLatin1String(".cef\""), QLatin1String(".cdf\""));
 }
 
-// The run's span from CDF inputs: the earliest first and the latest last record time of its
-// distribution files.
-QString cdfRunSpan(const RunRequest& r) {
-    QString begin, end;
-    for (const QString& path : {r.fileToran1, r.fileToran2}) {
-        if (path.isEmpty())
-            continue;
-        ReadFile file;
-        if (file.open(path) != 100 || file.readHeader() != 100)
-            return {};
-        if (begin.isEmpty() || file.getTimeBegin() < begin)
-            begin = file.getTimeBegin();
-        if (end.isEmpty() || file.getTimeEnd() > end)
-            end = file.getTimeEnd();
-    }
-    return begin + QLatin1Char('/') + end;
-}
-
-void expectSameMoments(const TwinRuns& runs, const QString& cdfSpan) {
+void expectSameMoments(const TwinRuns& runs) {
     ASSERT_EQ(runs.cef.status, 100);
     ASSERT_EQ(runs.cdf.status, 100);
     ASSERT_GT(runs.cef.records, 0);
@@ -122,12 +103,6 @@ void expectSameMoments(const TwinRuns& runs, const QString& cdfSpan) {
         const QString block = blocks.blockOf(runs.cefLines[i]);
         if (block == QLatin1String("GENERATION_DATE"))
             continue;
-        if (block == QLatin1String("FILE_TIME_SPAN") &&
-            runs.cefLines[i].contains(QLatin1String("ENTRY"))) {
-            EXPECT_EQ(runs.cdfLines[i].trimmed().toStdString(),
-                      QString(QStringLiteral("ENTRY = ") + cdfSpan).toStdString());
-            continue;
-        }
         EXPECT_EQ(runs.cdfLines[i].toStdString(),
                   expectedCdfLine(runs.cefLines[i], block).toStdString())
             << "line " << i + 1;
@@ -227,8 +202,6 @@ class CdfTwins : public ::testing::TestWithParam<TwinCase> {};
 
 TEST_P(CdfTwins, WriteTheSameMomentsFile) {
     const TwinCase& p = GetParam();
-    // Ten spins: the AUX file's one record (the middle of its minute) lies between the first
-    // and the last distribution record, so the CDF run's span reaches it too.
     synth::SynthConfig c = e2e::baseConfig(10, p.products);
     if (p.adjust)
         p.adjust(&c);
@@ -240,7 +213,7 @@ TEST_P(CdfTwins, WriteTheSameMomentsFile) {
         EXPECT_EQ(file.zVariables().front().dataType, c.cdfTimeType) << path.toStdString();
     }
     const TwinRuns runs = runTwins(QString::fromLatin1(p.name), twins, p.request);
-    expectSameMoments(runs, cdfRunSpan(p.request(twins.cdf)));
+    expectSameMoments(runs);
     if (p.adjust == damage) {
         // The damage reached the moments: the filtered spin is blanked.
         bool blanked = false;
@@ -315,9 +288,40 @@ TEST(CdfTwinsOnTheCommandLine, RecogniseTheInputsAndWriteTheSameMomentsFile) {
         outcome.records = int(outcome.rows.size());
         (g == &twins.cef ? runs.cefLines : runs.cdfLines) = fileLines(output);
     }
-    RunRequest spanOf;
-    spanOf.fileToran1 = twins.cdf.files.heea3d;
-    expectSameMoments(runs, cdfRunSpan(spanOf));
+    expectSameMoments(runs);
+}
+
+// Four spins end before the middle of the AUX file's minute, where its one record lies: the
+// overlap checks hold the inputs' spans (start of the first spin to end of the last, and the AUX
+// record's interval) against each other, not their record times, so the CDF run goes ahead as
+// the CEF one does.
+TEST(CdfTwinsShortRun, AuxRecordAfterTheLastSpinCentre) {
+    const synth::SynthConfig c =
+        e2e::baseConfig(4, {Product::Heea3d, Product::Potential, Product::Aux});
+    const Twins twins = generateTwins(QStringLiteral("short_aux"), c);
+    const auto lastTime = [](const QString& path) {
+        ReadFile file;
+        QString last;
+        if (file.open(path) != 100 || file.readHeader() != 100)
+            return last;
+        while (file.readRecord(true) == 100)
+            file.getDataEpoch(0, &last);
+        return last;
+    };
+    // The case at hand: the AUX record lies after the last distribution record.
+    const QString lastSpin = lastTime(twins.cdf.files.heea3d);
+    const QString auxRecord = lastTime(twins.cdf.files.aux);
+    ASSERT_FALSE(lastSpin.isEmpty());
+    ASSERT_GT(auxRecord, lastSpin);
+    const TwinRuns runs = runTwins(QStringLiteral("short_aux"), twins, [](const Generated& g) {
+        RunRequest r = e2e::request(g, g.files.heea3d);
+        r.coordinateSystem = kCoordGSE;
+        e2e::addPotential(&r, g.files.potential);
+        e2e::addAux(&r, g.files.aux);
+        return r;
+    });
+    expectSameMoments(runs);
+    EXPECT_EQ(runs.cdf.records, 4);
 }
 
 } // namespace

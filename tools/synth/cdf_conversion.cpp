@@ -76,8 +76,10 @@ int convertCefToCdf(const QString& cefPath, const QString& cdfPath, int timeType
                        in.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed());
     out.addGlobalEntry(QStringLiteral("EXPERIMENT"),
                        in.getGlobalAttr(QStringLiteral("EXPERIMENT")).trimmed());
-    out.addGlobalEntry(QStringLiteral("FILE_TIME_SPAN"),
-                       in.getTimeBegin() + QLatin1Char('/') + in.getTimeEnd());
+    // The span as archive CDF files carry it, a pair of times (here CDF_EPOCH): start of the
+    // first record's interval to end of the last, as in the CEF header.
+    out.addGlobalEntry(QStringLiteral("FILE_TIME_SPAN"), cdf::kEpoch,
+                       {epochOf(in.getTimeBegin().trimmed()), epochOf(in.getTimeEnd().trimmed())});
 
     std::vector<Column> columns(std::size_t(in.getNumVariables()));
     for (int i = 0; i < in.getNumVariables(); ++i) {
