@@ -18,7 +18,7 @@ deps:
 	@scripts/install-deps $(DEPS_FLAGS)
 
 build: deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTORAN_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build/release -j $(JOBS)
 
 demo: build
