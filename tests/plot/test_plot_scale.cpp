@@ -72,7 +72,7 @@ TEST(PlotYScale, MinorTicksFollowTheStep) {
         int minors;
     };
     const Case cases[] = {
-        {0.0, 0.6, 5},   // step 0.1, six steps: whole part 0 counts as a multiple of ten
+        {0.0, 0.6, 5},   // step 0.1, six steps: an integer part of 0 counts as a multiple of ten
         {0.0, 120.0, 5}, // step 20: a multiple of ten before an even number
         {0.0, 60.0, 5},  // step 10, six steps
         {0.0, 12.0, 2},  // step 2
