@@ -186,6 +186,29 @@ TEST_F(UnzipExtract, EncryptedMembersNeedThePassword) {
     EXPECT_FALSE(QFile::exists(out() + "/z.cef"));
 }
 
+TEST_F(UnzipExtract, DataDescriptorMembers) {
+    const QByteArray text = sampleText(500);
+    EXPECT_EQ(extract(buildArchive({{"plain.cef", text, 8, {}, false, true},
+                                    {"secret.cef", text, 8, "pw", false, true}}),
+                      "pw"),
+              UnZip::Ok);
+    EXPECT_EQ(readAll(out() + "/plain.cef"), text);
+    EXPECT_EQ(readAll(out() + "/secret.cef"), text);
+}
+
+// A deflated member that inflates beyond its recorded size is cut off and dropped, so a small
+// hostile archive cannot fill the disk.
+TEST_F(UnzipExtract, OutputBeyondRecordedSizeIsCorrupted) {
+    const QByteArray zeros(4 * 262144, '\0');
+    for (qint64 declared : {qint64(0), qint64(1000), qint64(zeros.size() - 1)}) {
+        SCOPED_TRACE(declared);
+        EXPECT_EQ(extract(buildArchive({{"bomb.cef", zeros, 8, {}, false, false, declared}})),
+                  UnZip::Corrupted);
+        EXPECT_FALSE(QFile::exists(out() + "/bomb.cef"));
+        EXPECT_TRUE(remaining.isEmpty());
+    }
+}
+
 TEST_F(UnzipExtract, EncryptedMemberWithWrongCrcIsCorrupted) {
     EXPECT_EQ(extract(buildArchive({{"s.cef", sampleText(100), 0, "pw", true}}), "pw"),
               UnZip::Corrupted);

@@ -80,11 +80,15 @@ QByteArray buildArchive(const QList<Member>& members, const QByteArray& comment)
         if (m.wrongCrc)
             crc ^= 0x00005A5Au; // keep the high byte: the encryption check stays valid
         QByteArray data = m.method == 8 ? rawDeflate(m.content) : m.content;
-        const uint16_t flags = m.password.isEmpty() ? 0 : 1;
+        const uint16_t flags =
+            uint16_t((m.password.isEmpty() ? 0 : 1) | (m.dataDescriptor ? 8 : 0));
+        const uint32_t size =
+            uint32_t(m.declaredSize >= 0 ? m.declaredSize : qint64(m.content.size()));
         if (!m.password.isEmpty()) {
             PkwareCipher cipher(m.password);
             QByteArray header("\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB", 11);
-            header.append(char(crc >> 24));
+            // The check byte: high byte of the CRC, or of the time when a descriptor follows.
+            header.append(char(m.dataDescriptor ? (kModTime >> 8) : (crc >> 24)));
             data = cipher.encrypt(header + data);
         }
         const uint32_t offset = uint32_t(archive.size());
@@ -95,13 +99,19 @@ QByteArray buildArchive(const QList<Member>& members, const QByteArray& comment)
         putU16(archive, m.method);
         putU16(archive, kModTime);
         putU16(archive, kModDate);
-        putU32(archive, crc);
-        putU32(archive, uint32_t(data.size()));
-        putU32(archive, uint32_t(m.content.size()));
+        putU32(archive, m.dataDescriptor ? 0 : crc);
+        putU32(archive, m.dataDescriptor ? 0 : uint32_t(data.size()));
+        putU32(archive, m.dataDescriptor ? 0 : size);
         putU16(archive, uint32_t(name.size()));
         putU16(archive, 0);
         archive += name;
         archive += data;
+        if (m.dataDescriptor) {
+            putU32(archive, 0x08074b50);
+            putU32(archive, crc);
+            putU32(archive, uint32_t(data.size()));
+            putU32(archive, size);
+        }
 
         putU32(central, 0x02014b50);
         putU16(central, 0x033F); // made by: Unix, 6.3
@@ -112,7 +122,7 @@ QByteArray buildArchive(const QList<Member>& members, const QByteArray& comment)
         putU16(central, kModDate);
         putU32(central, crc);
         putU32(central, uint32_t(data.size()));
-        putU32(central, uint32_t(m.content.size()));
+        putU32(central, size);
         putU16(central, uint32_t(name.size()));
         putU16(central, 0); // extra
         putU16(central, 0); // comment

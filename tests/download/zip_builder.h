@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 namespace ziptest {
@@ -14,6 +15,8 @@ struct Member {
     uint16_t method = 8;   // 0 stored, 8 deflated; anything else is written stored under that id
     QByteArray password;   // non-empty: traditional PKWARE encryption
     bool wrongCrc = false; // record a CRC that does not match the content
+    bool dataDescriptor = false; // CRC and sizes follow the data (flag bit 3)
+    qint64 declaredSize = -1;    // >= 0: uncompressed size recorded instead of the true one
 };
 
 // Writes local headers, data, central directory and end record (APPNOTE 4.3) with zlib's raw
