@@ -170,8 +170,10 @@ TEST_F(ArchiveDownloadTest, AbortEndsARunningTransfer) {
     QSignalSpy stages(&download, &ArchiveDownload::stageStarted);
     QSignalSpy finished(&download, &ArchiveDownload::finished);
     ASSERT_TRUE(download.start(request()));
-    ASSERT_TRUE(stages.size() >= 2 ||
-                (stages.wait(10000) && (stages.size() >= 2 || stages.wait(10000))));
+    // Wait until the zip transfer has begun; the host never answers it.
+    while (stages.size() < 2 && stages.wait(10000)) {
+    }
+    ASSERT_EQ(stages.size(), 2);
     EXPECT_EQ(download.tracker(), 1);
     download.abort();
     ASSERT_EQ(finished.size(), 1);
