@@ -1,9 +1,9 @@
 #include "input/read_cdf.h"
 
+#include "cdf/cdf_epoch.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_value.h"
 #include "engine/vocabulary.h"
-#include "input/cdf_epoch.h"
-#include "input/cdf_types.h"
-#include "input/cdf_value.h"
 #include "timeutil/time_utils.h"
 
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "e2e_support.h"
 
 #include "app/cli/command_line.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
 #include "engine/toran_moments.h"
 #include "engine/vocabulary.h"
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
 
