@@ -5,8 +5,8 @@
 #include "app/cli/plot_options.h"
 #include "app/cli/settings_request.h"
 #include "app/cli/toranmoments_parser.h"
-#include "engine/vocabulary.h"
 #include "input/read_file.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "app/cli/settings_document.h"
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QSaveFile>
 #include <QXmlStreamWriter>

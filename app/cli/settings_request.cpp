@@ -1,7 +1,7 @@
 #include "app/cli/settings_request.h"
 
 #include "app/cli/leading_number.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 
