@@ -2,11 +2,12 @@
 
 #include "app/cli/application_identity.h"
 #include "app/cli/leading_number.h"
+#include "app/cli/moment_catalogue.h"
 #include "app/cli/plot_options.h"
 #include "app/cli/settings_request.h"
 #include "app/cli/toranmoments_parser.h"
-#include "engine/vocabulary.h"
 #include "input/read_file.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <cstring>
@@ -90,12 +91,8 @@ int drawPlots(const RunRequest& request, const PlotOptions& plots, CommandLinePl
 
 // Switches on, in the moments file, what the moments plot is asked to show.
 void addWrittenMoments(sWML& WML, const sWML& plotted) {
-    bool sWML::*const fields[] = {
-        &sWML::n,     &sWML::v,     &sWML::q,     &sWML::h,     &sWML::t,     &sWML::vpara,
-        &sWML::vperp, &sWML::tpara, &sWML::tperp, &sWML::qpara, &sWML::qperp, &sWML::hpara,
-        &sWML::hperp, &sWML::j,     &sWML::jpara, &sWML::jperp, &sWML::b,     &sWML::scp};
-    for (bool sWML::*field : fields)
-        WML.*field = WML.*field || plotted.*field;
+    for (const MomentEntry& moment : kMomentCatalogue)
+        WML.*(moment.write) = WML.*(moment.write) || plotted.*(moment.write);
 }
 
 // The command line without its plot options, which have been taken out into `plots`.

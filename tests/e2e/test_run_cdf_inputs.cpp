@@ -8,11 +8,11 @@
 
 #include "app/cli/command_line.h"
 #include "engine/toran_moments.h"
-#include "engine/vocabulary.h"
 #include "input/cdf_file.h"
 #include "input/cdf_types.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <QStringList>

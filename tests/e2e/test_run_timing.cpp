@@ -4,8 +4,8 @@
 #include "e2e_support.h"
 
 #include "engine/toran_moments.h"
-#include "engine/vocabulary.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDateTime>
 #include <QFileInfo>
