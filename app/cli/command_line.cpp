@@ -96,9 +96,9 @@ void addWrittenMoments(sWML& WML, const sWML& plotted) {
 }
 
 // The command line without its plot options, which have been taken out into `plots`.
-int runArguments(int argc, const char* const* argv, QTextStream& err, const RunFunction& runner,
-                 const FileTypeFunction& fileType, const PlotOptions& plots,
-                 CommandLinePlotter* plotter) {
+int runArguments(int argc, const char* const* argv, QTextStream& err,
+                 const DetailedRunFunction& runner, const FileTypeFunction& fileType,
+                 const PlotOptions& plots, CommandLinePlotter* plotter) {
     const FileTypeFunction typeOf =
         fileType ? fileType : [](const char* name) { return quickCheckFileType(name); };
 
@@ -204,9 +204,12 @@ int runArguments(int argc, const char* const* argv, QTextStream& err, const RunF
     if (!runner)
         return fail(err, statusMessage(kStatusFail));
     int numRecords = 0;
-    const int status = runner(request, &numRecords);
+    QString problem;
+    const int status = runner(request, &numRecords, &problem);
     if (status != kStatusOk)
-        return fail(err, statusMessage(status));
+        return fail(err, problem.isEmpty()
+                             ? statusMessage(status)
+                             : statusMessage(status) + QStringLiteral(": ") + problem);
     if (plots.any())
         return drawPlots(request, plots, *plotter, err);
     return 0;
@@ -216,6 +219,17 @@ int runArguments(int argc, const char* const* argv, QTextStream& err, const RunF
 
 int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
                    const RunFunction& runner, const FileTypeFunction& fileType,
+                   CommandLinePlotter* plotter) {
+    DetailedRunFunction detailed;
+    if (runner)
+        detailed = [runner](const RunRequest& request, int* numRecords, QString*) {
+            return runner(request, numRecords);
+        };
+    return runCommandLine(argc, argv, out, err, detailed, fileType, plotter);
+}
+
+int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
+                   const DetailedRunFunction& runner, const FileTypeFunction& fileType,
                    CommandLinePlotter* plotter) {
     if (argc == 2 && same(argumentAt(argc, argv, 1), "--help")) {
         out << usageText();

@@ -47,8 +47,9 @@ TEST_P(RecordPairing, RecordsPairOnlyWhenLessThanASecondApart) {
     if (!p.paired) {
         EXPECT_EQ(out.status, -22);
         EXPECT_EQ(out.records, 0);
-        // The run itself completed: its header-only file is there.
-        EXPECT_TRUE(QFileInfo::exists(r.fileName));
+        // A run that wrote no record leaves no file behind, and says no "Done".
+        EXPECT_FALSE(QFileInfo::exists(r.fileName));
+        EXPECT_FALSE(out.stdoutText.contains(QLatin1String("Done")));
         EXPECT_TRUE(out.rows.empty());
         return;
     }
