@@ -5,8 +5,8 @@
 #include "e2e_support.h"
 
 #include "engine/toran_moments.h"
-#include "engine/vocabulary.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
