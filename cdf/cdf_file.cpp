@@ -3,7 +3,7 @@
 #include "cdf/cdf_inflate.h"
 #include "cdf/cdf_types.h"
 #include "cdf/cdf_value.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <algorithm>
 #include <bit>

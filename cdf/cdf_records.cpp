@@ -1,7 +1,7 @@
 #include "cdf/cdf_file.h"
 #include "cdf/cdf_inflate.h"
 #include "cdf/cdf_types.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <algorithm>
 #include <cstring>

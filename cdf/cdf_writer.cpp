@@ -1,7 +1,7 @@
 #include "cdf/cdf_writer.h"
 
 #include "cdf/cdf_types.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <algorithm>

@@ -3,8 +3,9 @@
 #include "cdf/cdf_epoch.h"
 #include "cdf/cdf_types.h"
 #include "cdf/cdf_value.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cmath>
 #include <cstring>

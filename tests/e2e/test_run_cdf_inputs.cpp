@@ -10,9 +10,12 @@
 #include "cdf/cdf_file.h"
 #include "cdf/cdf_types.h"
 #include "engine/toran_moments.h"
-#include "engine/vocabulary.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
+#include "vocabulary/vocabulary.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <QStringList>
