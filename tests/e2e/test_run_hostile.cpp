@@ -4,15 +4,17 @@
 
 #include "e2e_support.h"
 
+#include "app/cli/command_line.h"
 #include "engine/toran_moments.h"
-#include "engine/vocabulary.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -393,6 +395,40 @@ TEST(HostileRun, SuccessfulRunReplacesTheOlderFileAndSaysDone) {
     EXPECT_EQ(result.stdoutText, QStringLiteral("Done, written 6 records to the output file.\n"));
     EXPECT_EQ(e2e::readMoments(folder.output).size(), 6u);
     EXPECT_TRUE(moments.problem().isEmpty());
+}
+
+TEST(HostileRun, SettingsFileRunNamingItsInputAsOutputIsRefusedOnTheErrorLine) {
+    CaseFolder folder("settings_output_is_input");
+    const QString settings = folder.dir + QStringLiteral("/run.xml");
+    QByteArray xml = "<!DOCTYPE TORANmomentsCaaML>\n<toranmoments>\n <version>0.7.4.6</version>\n"
+                     " <files toran1=\"" +
+                     folder.heea.toUtf8() +
+                     "\" toran2=\"\" potential=\"\" auxGSE=\"\" fgmB=\"\"/>\n"
+                     " <setup sensor=\"HEEA\" coord=\"Sensor\"/>\n"
+                     " <output out_dir=\"" +
+                     folder.dir.toUtf8() +
+                     "\" mom_filename=\"heea.cef\"/>\n"
+                     " <includes n=\"1\" v=\"1\" t=\"1\"/>\n</toranmoments>\n";
+    writeAll(settings, xml);
+    const std::map<QString, QString> before = snapshot(folder.dir);
+
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const QByteArray settingsArg = settings.toLocal8Bit();
+    const char* argv[] = {"toranmoments", "-run", settingsArg.constData()};
+    const DetailedRunFunction runner = [](const RunRequest& r, int* records, QString* problem) {
+        ToranMoments moments;
+        const int status = moments.run(r, records);
+        *problem = moments.problem();
+        return status;
+    };
+    EXPECT_EQ(runCommandLine(3, argv, out, err, runner), 1);
+    err.flush();
+    EXPECT_TRUE(errText.startsWith(QStringLiteral("ERROR: Failed to open moments output file: ")))
+        << errText.toStdString();
+    EXPECT_TRUE(errText.contains(QStringLiteral("heea.cef: is the input file ") + folder.heea))
+        << errText.toStdString();
+    EXPECT_EQ(snapshot(folder.dir), before);
 }
 
 } // namespace
