@@ -223,8 +223,8 @@ const HostileCase kCases[] = {
          });
      },
      -22,
-     "^Unable to calculate any moments: 6 spins skipped: 6 with a sensor mode or sizes that "
-     "cannot be integrated$"},
+     "^Unable to calculate any moments: 6 input records passed over: 6 in spins whose sensor "
+     "mode or sizes cannot be integrated$"},
     {"input_missing",
      [](CaseFolder& f, RunRequest* r) { r->fileToran1 = f.dir + QStringLiteral("/gone.cef"); }, -17,
      "^Failed to open TORAN data file: .*gone\\.cef: no such file$"},
@@ -311,7 +311,7 @@ TEST(HostileRun, InputCutShortWhileTheRunReadsItFailsNamingTheFile) {
 
 // Two distribution files whose second file has records repeated, swapped or missing: the spins
 // that can be paired are written (and right), each record passed over is counted by reason, and
-// the closing line says how many spins were skipped.
+// the closing line says how many records were passed over.
 struct PairingCase {
     const char* name;
     std::function<void(QList<QByteArray>*)> editHeea; // the six records of the HEEA file
@@ -356,19 +356,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PairingCase{"in_order", [](QList<QByteArray>*) {}, 6, ""},
         PairingCase{"one_pair_swapped", [](QList<QByteArray>* rec) { rec->swapItemsAt(2, 3); }, 5,
-                    "2 spins skipped: 1 of FILE1 without a record of the other file within 1 s; "
+                    "2 input records passed over: 1 of FILE1 without a record of the other file "
+                    "within 1 s; "
                     "1 of FILE2 out of time order"},
-        PairingCase{"one_record_repeated",
-                    [](QList<QByteArray>* rec) { rec->insert(2, rec->at(1)); }, 6,
-                    "1 spin skipped: 1 of FILE2 repeating the time of the record before"},
-        PairingCase{"one_record_missing", [](QList<QByteArray>* rec) { rec->removeAt(3); }, 5,
-                    "1 spin skipped: 1 of FILE1 without a record of the other file within 1 s"},
+        PairingCase{
+            "one_record_repeated", [](QList<QByteArray>* rec) { rec->insert(2, rec->at(1)); }, 6,
+            "1 input record passed over: 1 of FILE2 repeating the time of the record before"},
+        PairingCase{
+            "one_record_missing", [](QList<QByteArray>* rec) { rec->removeAt(3); }, 5,
+            "1 input record passed over: 1 of FILE1 without a record of the other file within 1 s"},
         PairingCase{"last_records_missing",
                     [](QList<QByteArray>* rec) { rec->erase(rec->begin() + 4, rec->end()); }, 4,
-                    "2 spins skipped: 2 of FILE1 without a record of the other file within 1 s"},
+                    "2 input records passed over: 2 of FILE1 without a record of the other file "
+                    "within 1 s"},
         PairingCase{"unreadable_time_tag",
                     [](QList<QByteArray>* rec) { (*rec)[2].replace(0, 4, "20x1"); }, 5,
-                    "2 spins skipped: 1 of FILE1 without a record of the other file within 1 s; "
+                    "2 input records passed over: 1 of FILE1 without a record of the other file "
+                    "within 1 s; "
                     "1 of FILE2 without a readable time tag"}),
     [](const auto& info) { return std::string(info.param.name); });
 
