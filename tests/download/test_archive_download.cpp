@@ -189,7 +189,7 @@ TEST_F(ArchiveDownloadTest, PasswordNeverInAnyReportedText) {
     run(good);
     ScriptedHttpServer refused({{403, "forbidden"}});
     run(refused);
-    ScriptedHttpServer closed({});
+    ScriptedHttpServer closed(QList<Response>{});
     const quint16 deadPort = [] {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);

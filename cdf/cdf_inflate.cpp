@@ -1,4 +1,4 @@
-#include "input/cdf_inflate.h"
+#include "cdf/cdf_inflate.h"
 
 #include "vocabulary/vocabulary.h"
 

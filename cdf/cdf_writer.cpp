@@ -1,6 +1,6 @@
-#include "output/cdf_writer.h"
+#include "cdf/cdf_writer.h"
 
-#include "input/cdf_types.h"
+#include "cdf/cdf_types.h"
 #include "vocabulary/vocabulary.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "input/cdf_file.h"
-#include "input/cdf_inflate.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_inflate.h"
+#include "cdf/cdf_types.h"
 #include "vocabulary/vocabulary.h"
 
 #include <algorithm>
