@@ -2,7 +2,7 @@
 
 #include "download/csa_query.h"
 #include "download/tar_unpack.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "download/tar_unpack.h"
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "download/archive_download.h"
 #include "download/archive_query.h"
-#include "engine/vocabulary.h"
 #include "scripted_http_server.h"
+#include "vocabulary/vocabulary.h"
 #include "zip_builder.h"
 
 #include <QDir>
