@@ -1,8 +1,8 @@
 #include "gui/download_runner.h"
 
 #include "download/archive_query.h"
-#include "engine/vocabulary.h"
 #include "input/read_file.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "download/archive_download.h"
 #include "download/scripted_http_server.h"
 #include "download/zip_builder.h"
-#include "engine/vocabulary.h"
 #include "gui/download_runner.h"
 #include "plots_test_support.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDir>
 #include <QDirIterator>
