@@ -36,12 +36,16 @@ bool isTwoSensor(const RunInput& file) {
 } // namespace
 
 SpinLoop::SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
-                   std::function<void(int)> progress)
-    : request_(request), in_(inputs), out_(out), progress_(std::move(progress)) {}
+                   std::function<void(int)> progress, const std::atomic<bool>* stop)
+    : request_(request), in_(inputs), out_(out), progress_(std::move(progress)), stop_(stop) {}
 
 int SpinLoop::run() {
     const bool paired = in_->toran1.given && in_->toran2.given;
     while (true) {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+            stopped_ = true;
+            break;
+        }
         // A record without a partner within a second is passed over.
         if (!paired || pairRecords())
             processSpin();

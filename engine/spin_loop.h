@@ -9,6 +9,7 @@
 #include "engine/run_inputs.h"
 #include "engine/run_request.h"
 
+#include <atomic>
 #include <functional>
 
 class ToranData;
@@ -44,11 +45,15 @@ enum SpinFlag {
 
 class SpinLoop {
 public:
+    // `stop`, when given, may be set from another thread: the loop then ends before its next
+    // spin and stopped() says so.
     SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
-             std::function<void(int)> progress);
+             std::function<void(int)> progress, const std::atomic<bool>* stop = nullptr);
 
-    // Runs until a distribution file ends; returns the number of records written.
+    // Runs until a distribution file ends (or a stop is asked for); returns the number of records
+    // written.
     int run();
+    bool stopped() const { return stopped_; }
 
 private:
     bool pairRecords();
@@ -74,6 +79,8 @@ private:
     RunInputs* in_;
     WriteCef* out_;
     std::function<void(int)> progress_;
+    const std::atomic<bool>* stop_ = nullptr;
+    bool stopped_ = false;
     RecordValues values_;
     PotentialWindow potential_;
     bool magExhausted_ = false;
