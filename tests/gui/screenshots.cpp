@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
     w.integrationWindow->hide();
 
     w.generateMoments();
-    QTest::qWaitFor([&w] { return w.generateMomentsAction->isEnabled(); }, 300000);
-    if (!dialogs.errors.isEmpty() || w.lastMomentsImage.isNull()) {
+    const bool finished =
+        QTest::qWaitFor([&w] { return w.generateMomentsAction->isEnabled(); }, 300000);
+    if (!finished || !dialogs.errors.isEmpty() || w.lastMomentsImage.isNull()) {
         err << "the calculation failed: " << dialogs.errors.join(QLatin1String("; ")) << '\n';
         return 1;
     }
