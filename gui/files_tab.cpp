@@ -55,6 +55,7 @@ FilesTab::FilesTab(UserDialogs* dialogs, QWidget* parent) : QWidget(parent), dia
         *edits[row] = edit;
         *buttons[row] = button;
     }
+    grid->setColumnStretch(3, 1); // rows stay together at the left of a wider tab
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addStretch(1);

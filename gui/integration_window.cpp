@@ -52,7 +52,7 @@ IntegrationWindow::IntegrationWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     selectRow->addWidget(energyIntSelect);
     selectRow->addWidget(energyFileButton);
     selectRow->addWidget(energyFileEdit);
-    energyGrid->addLayout(selectRow, 0, 0, 1, 2);
+    energyGrid->addLayout(selectRow, 0, 0, 1, 3);
     energyLowEdit = addLimit(energyGrid, energyIntGroup, 1, tr("Lower limit"),
                              tr("Set integration lower limit (eV)"));
     energyHighEdit = addLimit(energyGrid, energyIntGroup, 2, tr("Upper limit"),
@@ -65,6 +65,7 @@ IntegrationWindow::IntegrationWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                                  "exactly as specified by the user"));
     energyGrid->addWidget(energyIntSpType, 3, 0, 1, 2);
     energyGrid->addWidget(energyIntType, 4, 0, 1, 2);
+    energyGrid->setColumnStretch(2, 1); // labels and limits stay together at the left
 
     polarIntGroup = new QGroupBox(tr("Restricted polar integration"), this);
     polarIntGroup->setToolTip(tr("Restricted polar range on/off"));
@@ -75,6 +76,7 @@ IntegrationWindow::IntegrationWindow(QWidget* parent) : QWidget(parent, Qt::Wind
                             tr("Set integration lower limit (bin number)"));
     polarHighEdit = addLimit(polarGrid, polarIntGroup, 1, tr("Upper limit"),
                              tr("Set integration upper limit (bin number)"));
+    polarGrid->setColumnStretch(2, 1);
 
     closeIntegrationButton = new QPushButton(tr("&Close"), this);
     auto* buttons = new QHBoxLayout;

@@ -53,6 +53,7 @@ Window::Window(const QString& fileToLoad, UserDialogs* dialogs)
     buildLayout();
     setWindowTitle(tr("TORANmoments CAA %1").arg(QLatin1String(kApplicationVersion)));
     statusBar()->showMessage(QString());
+    statusBar()->setSizeGripEnabled(false); // the window has a fixed size
     progressBar = new QProgressBar(statusBar());
     progressBar->setFixedWidth(kProgressWidth);
     progressBar->setFixedHeight(statusBar()->sizeHint().height());

@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
     ok = save(w.integrationWindow, outDir + QStringLiteral("/integration-dialog.png")) && ok;
     w.integrationWindow->hide();
 
+    // Without the plot window's spectrogram panel, whose energy axis the moments plot would
+    // otherwise lend to the density panel.
+    w.myPML.includeSpectrogram = false;
     w.generateMoments();
     const bool finished =
         QTest::qWaitFor([&w] { return w.generateMomentsAction->isEnabled(); }, 300000);
