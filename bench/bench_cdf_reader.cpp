@@ -2,10 +2,10 @@
 // angles x 44 energies of REAL4): through the format layer in blocks of records, and record by
 // record through ReadCdf as the engine does. Reports bytes of record data per second.
 
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "input/read_cdf.h"
-#include "output/cdf_writer.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "download/archive_download.h"
 
 #include "download/extract_files.h"
-#include "engine/vocabulary.h"
 #include "input/dataset_id.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDir>
 #include <QFileInfo>

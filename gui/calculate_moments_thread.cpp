@@ -63,7 +63,7 @@ void calculateMomentsThread::run() {
             p.polarRestrictLow, p.polarRestrictHigh, p.filterQuality, p.filterEFW, p.filterWHI,
             p.filterStats, p.filterDataStream, name.constData(), &records, true);
         if (status != kStatusOk)
-            message = statusMessage(status);
+            message = toranMoments->errorMessage(status);
     }
     if (myPML->on && status == kStatusOk) {
         emit currentlyDoing(kPlotting);

@@ -4,7 +4,7 @@
 // then, when plotting is on and the run succeeded, the moments plot of the new file. It talks to
 // the window only through queued signals.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QImage>
 #include <QString>

@@ -4,7 +4,7 @@
 // filtered out; the selection can be kept as the per-user default.
 
 #include "app/cli/persisted_defaults.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <QWidget>

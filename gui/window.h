@@ -4,8 +4,8 @@
 // correction, the sensor combination and coordinate system, and the buttons that open the
 // dialogs, start a calculation, and load or save settings files.
 
-#include "engine/vocabulary.h"
 #include "gui/user_dialogs.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QImage>
 #include <QMainWindow>

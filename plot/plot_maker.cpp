@@ -1,12 +1,12 @@
 #include "plot/plot_maker.h"
 
-#include "engine/vocabulary.h"
 #include "input/read_file.h"
 #include "plot/moments_panels.h"
 #include "plot/plot_time.h"
 #include "plot/qsi_plot.h"
 #include "plot/rich_text_available.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // The moments plot: a finished moments file read back through the reading interface and drawn as
 // stacked time series sharing one time axis, one panel per plotted quantity or vector component.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QImage>
 #include <QString>

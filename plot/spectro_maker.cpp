@@ -1,6 +1,5 @@
 #include "plot/spectro_maker.h"
 
-#include "engine/vocabulary.h"
 #include "input/dataset_id.h"
 #include "input/read_file.h"
 #include "input/variable_location.h"
@@ -8,6 +7,7 @@
 #include "plot/qsi_plot.h"
 #include "plot/rich_text_available.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Every fixture CDF file read through the format layer and compared, value by value, with the
 // listing of the independent jcdf reader.
 
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
 #include "cdf/cdf_value_check.h"
 #include "cdf/jcdf_listing.h"
 #include "cdf/listing_compare.h"
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
 #include "support/test_paths.h"
 
 #include <QDir>

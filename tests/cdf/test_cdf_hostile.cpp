@@ -1,9 +1,9 @@
 // Damaged and hostile CDF files: every one gives an error text and a failing status, never a
 // crash, an endless loop or an unbounded allocation. Run under the sanitizer build as well.
 
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
-#include "output/cdf_writer.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "support/test_paths.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 // ReadCdf on small CDF files written for each case: archive metadata, type codes and fills,
 // sizes, labels, the record walk and the record times.
 
+#include "cdf/cdf_epoch.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "cdf/jcdf_listing.h"
-#include "input/cdf_epoch.h"
-#include "input/cdf_types.h"
 #include "input/read_cdf.h"
 #include "input/read_file.h"
-#include "output/cdf_writer.h"
 #include "support/test_paths.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "e2e_support.h"
 
-#include "input/cdf_types.h"
-#include "output/cdf_writer.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "support/test_paths.h"
 #include "tools/inspect/inspect_command.h"
 

@@ -204,7 +204,9 @@ TEST_F(WindowCalculation, InputsThatAreNotUsed) {
         ASSERT_TRUE(guitest::waitForCalculation(w));
         if (c.fails) {
             ASSERT_EQ(dialogs.errors.size(), 1u);
-            EXPECT_EQ(dialogs.errors[0], QStringList{c.message});
+            ASSERT_EQ(dialogs.errors[0].size(), 1);
+            EXPECT_TRUE(dialogs.errors[0][0].startsWith(c.message))
+                << dialogs.errors[0][0].toStdString();
             EXPECT_TRUE(status->contains(QStringLiteral("Error")));
             EXPECT_FALSE(status->contains(QStringLiteral("Generating moments plot...")));
             EXPECT_TRUE(w.lastMomentsImage.isNull());

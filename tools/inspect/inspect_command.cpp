@@ -3,7 +3,7 @@
 #include "cdf_traits.h"
 #include "value_text.h"
 
-#include "input/cdf_epoch.h"
+#include "cdf/cdf_epoch.h"
 #include "input/metadata.h"
 #include "input/read_file.h"
 

@@ -1,9 +1,9 @@
-#include "input/cdf_file.h"
+#include "cdf/cdf_file.h"
 
-#include "engine/vocabulary.h"
-#include "input/cdf_inflate.h"
-#include "input/cdf_types.h"
-#include "input/cdf_value.h"
+#include "cdf/cdf_inflate.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_value.h"
+#include "vocabulary/vocabulary.h"
 
 #include <algorithm>
 #include <bit>

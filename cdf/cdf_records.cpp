@@ -1,7 +1,7 @@
-#include "engine/vocabulary.h"
-#include "input/cdf_file.h"
-#include "input/cdf_inflate.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_inflate.h"
+#include "cdf/cdf_types.h"
+#include "vocabulary/vocabulary.h"
 
 #include <algorithm>
 #include <cstring>
