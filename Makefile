@@ -10,7 +10,7 @@ ifeq ($(CI),true)
   DEPS_FLAGS = --ci
 endif
 
-.PHONY: all deps build demo test test-asan format clean
+.PHONY: all deps build demo test test-asan screenshots format clean
 
 all: build
 
@@ -37,8 +37,19 @@ test-asan: deps
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Pictures of the window (main window with both tabs, both dialogs, the window after a calculation
+# with its moments plot) in build/screenshots/, on a virtual X server when xvfb-run is there.
+screenshots: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build/test -j $(JOBS) --target toranmoments-screenshots
+	if command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1600x1200x24" build/test/tests/gui/toranmoments-screenshots build/screenshots; \
+	else \
+	  QT_QPA_PLATFORM=offscreen build/test/tests/gui/toranmoments-screenshots build/screenshots; \
+	fi
+
 format:
-	find app engine input output timeutil plot download tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find app engine input output timeutil plot download gui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

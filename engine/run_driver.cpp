@@ -64,11 +64,24 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         barConnection = connect(this, &ToranMoments::progress,
                                 [bar = bar.get()](int percent) { bar->update(percent); });
     }
-    SpinLoop loop(request, &inputs, &out, [this](int percent) { emit progress(percent); });
+    int spins = 0;
+    SpinLoop loop(
+        request, &inputs, &out,
+        [this, &spins](int percent) {
+            emit progress(percent);
+            emit spinsDone(++spins);
+        },
+        &stop_);
     const int records = loop.run();
     if (bar != nullptr) {
         disconnect(barConnection);
         bar->finish();
+    }
+    if (loop.stopped()) {
+        // A stopped run leaves no moments file, not even a partial one.
+        out.discard();
+        closeRunInputs(&inputs);
+        return kStatusRunStopped;
     }
     skipReport_ = loop.skips().describe(request.fileToran1, request.fileToran2);
 

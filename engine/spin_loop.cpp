@@ -36,8 +36,8 @@ bool isTwoSensor(const RunInput& file) {
 } // namespace
 
 SpinLoop::SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
-                   std::function<void(int)> progress)
-    : request_(request), in_(inputs), out_(out), progress_(std::move(progress)) {}
+                   std::function<void(int)> progress, const std::atomic<bool>* stop)
+    : request_(request), in_(inputs), out_(out), progress_(std::move(progress)), stop_(stop) {}
 
 int SpinLoop::run() {
     return in_->toran1.given && in_->toran2.given ? runPaired() : runOneFile();
@@ -45,10 +45,18 @@ int SpinLoop::run() {
 
 int SpinLoop::runOneFile() {
     const int which = in_->toran1.given ? 0 : 1;
-    do
+    do {
+        if (stopRequested())
+            break;
         processSpin();
-    while (nextRecord(which, false));
+    } while (nextRecord(which, false));
     return records_;
+}
+
+bool SpinLoop::stopRequested() {
+    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
+        stopped_ = true;
+    return stopped_;
 }
 
 // The two files are walked together by time: records within a second of each other make one
@@ -60,6 +68,8 @@ int SpinLoop::runPaired() {
     lastDay_[0] = files[0]->currentDay;
     lastDay_[1] = files[1]->currentDay;
     while (true) {
+        if (stopRequested())
+            return records_;
         if (withinOneSecond(files[0]->currentDay, files[1]->currentDay)) {
             processSpin();
             const bool more0 = nextRecord(0, true);

@@ -10,6 +10,7 @@
 #include "engine/run_request.h"
 #include "engine/spin_skips.h"
 
+#include <atomic>
 #include <functional>
 
 class ToranData;
@@ -45,16 +46,22 @@ enum SpinFlag {
 
 class SpinLoop {
 public:
+    // `stop`, when given, may be set from another thread: the loop then ends before its next
+    // spin and stopped() says so.
     SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
-             std::function<void(int)> progress);
+             std::function<void(int)> progress, const std::atomic<bool>* stop = nullptr);
 
-    // Runs until a distribution file ends; returns the number of records written.
+    // Runs until a distribution file ends (or a stop is asked for); returns the number of records
+    // written.
     int run();
+    bool stopped() const { return stopped_; }
     // The records that gave no spin, by reason.
     const SpinSkips& skips() const { return skips_; }
 
 private:
     int runOneFile();
+    // Whether a stop was asked for (remembered in stopped_).
+    bool stopRequested();
     int runPaired();
     // Reads the next record of distribution file `which` (0 or 1) whose time reads; with
     // `ordered`, also passes over records not later than the last one taken. False at the end.
@@ -80,6 +87,8 @@ private:
     RunInputs* in_;
     WriteCef* out_;
     std::function<void(int)> progress_;
+    const std::atomic<bool>* stop_ = nullptr;
+    bool stopped_ = false;
     RecordValues values_;
     PotentialWindow potential_;
     bool magExhausted_ = false;

@@ -5,6 +5,10 @@
 #include "engine/run_request.h"
 
 #include <QObject>
+#include <atomic>
+
+// Returned by a run that ended because a stop was asked for; its output file is not written.
+inline constexpr int kStatusRunStopped = -38;
 
 class ToranMoments : public QObject {
     Q_OBJECT
@@ -49,6 +53,12 @@ public:
                  bool filterEFW, bool filterWHI, bool filterStats, bool filterDataStream,
                  const char* fileName, int* numRecordsReturned, bool guiOnOff);
 
+    // May be called from any thread: a run of this object in progress ends before its next spin,
+    // discards its output and returns kStatusRunStopped; so does every later run until
+    // clearStop().
+    void requestStop() { stop_.store(true); }
+    void clearStop() { stop_.store(false); }
+
     // What the last failed run found beyond its status code (the file and the reason); empty
     // when there is nothing to add.
     const QString& problem() const { return problem_; }
@@ -60,8 +70,11 @@ public:
 signals:
     // Percentage of the run's time span reached, once per spin.
     void progress(int percent);
+    // Spins walked so far in this run (written or not), once per spin.
+    void spinsDone(int spins);
 
 private:
+    std::atomic<bool> stop_{false};
     QString problem_;
     QString skipReport_;
 };

@@ -98,6 +98,7 @@ constexpr StatusRow kStatusMessages[] = {
     {-32, "HEEA data is required for the requested sensor combination"},
     {-36, "A second TORAN file is not needed since the first file contains both sensors"},
     {-37, "Too many plot panels selected: a page holds at most 20"},
+    {-38, "The calculation was stopped"},
 };
 
 constexpr const char* kUnexpectedError = "Unexpected error";

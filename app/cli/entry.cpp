@@ -13,7 +13,7 @@
 
 namespace {
 
-int startWindow() {
+int windowNotInBuild() {
     QTextStream err(stderr);
     err << "toranmoments: the window is not available in this build; see --help\n";
     return 1;
@@ -25,14 +25,14 @@ int qMain(int argc, char** argv) {
     return qMain(argc, argv, nullptr);
 }
 
-int qMain(int argc, char** argv, CommandLinePlotter* plotter) {
+int qMain(int argc, char** argv, CommandLinePlotter* plotter, WindowStarter startWindow) {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganizationName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
 
     if (startsWindow(argc, argv))
-        return startWindow();
+        return startWindow != nullptr ? startWindow(argc, argv) : windowNotInBuild();
 
     // A command-line run needs no window system: the core application object is enough, unless
     // the run draws images, for which the plotter makes its own. The application object gets its

@@ -3,6 +3,7 @@
 #include "support/test_paths.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,18 +13,24 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun runProgram(const QStringList& args) {
+ProgramRun runProgram(const QStringList& args, const QProcessEnvironment& environment = {}) {
     QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.setProgram(QStringLiteral(TORAN_PROGRAM));
     process.setArguments(args);
     process.setWorkingDirectory(toran::test::scratchDir(QStringLiteral("cli-program")));
     process.start();
     ProgramRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
         return run;
-    run.exitCode = process.exitCode();
+    }
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
     return run;
 }
 
@@ -39,11 +46,18 @@ TEST(Program, VersionHelpWindowAndErrors) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QLatin1String("Usage: toranmoments")));
 
+    // These start the window, which needs a display: told to use an X server that is not there,
+    // the program fails in the window system instead of running a calculation.
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    noDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     for (const QStringList& windowArgs : {QStringList{}, QStringList{QStringLiteral("a.xml")}}) {
-        const ProgramRun window = runProgram(windowArgs);
-        EXPECT_EQ(window.exitCode, 1);
-        EXPECT_EQ(window.err, QStringLiteral("toranmoments: the window is not available in this "
-                                             "build; see --help\n"));
+        const ProgramRun window = runProgram(windowArgs, noDisplay);
+        EXPECT_NE(window.exitCode, 0);
+        EXPECT_TRUE(window.err.contains(QLatin1String("could not connect to display")))
+            << window.err.toStdString();
+        EXPECT_FALSE(window.err.contains(QLatin1String("ERROR:")));
         EXPECT_TRUE(window.out.isEmpty());
     }
 

@@ -1,0 +1,197 @@
+#include "gui/output_window.h"
+
+#include "gui/user_dialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kEditWidth = 400;
+constexpr int kBrowseWidth = 30;
+
+const char* const kParaPerpNote = "Note that para/perp moments are only available if both GSE "
+                                  "and FGM input files are specified";
+
+// One include box: its member, its text, the output flag it sets, and its place in the grid
+// (one row per moment, its para/perp components beside it).
+struct IncludeBox {
+    QCheckBox* OutputWindow::*box;
+    const char* text;
+    bool sWML::*flag;
+    int row, column;
+    bool paraPerpNote;
+};
+
+constexpr IncludeBox kIncludeBoxes[] = {
+    {&OutputWindow::inclOutN, "Density", &sWML::n, 0, 0, false},
+    {&OutputWindow::inclOutV, "Velocity", &sWML::v, 1, 0, false},
+    {&OutputWindow::inclOutQ, "Energy flux", &sWML::q, 2, 0, false},
+    {&OutputWindow::inclOutH, "Heat flux", &sWML::h, 3, 0, false},
+    {&OutputWindow::inclOutVpara, "Velocity (para)", &sWML::vpara, 1, 1, true},
+    {&OutputWindow::inclOutVperp, "Velocity (perp)", &sWML::vperp, 1, 2, true},
+    {&OutputWindow::inclOutQpara, "Energy flux (para)", &sWML::qpara, 2, 1, true},
+    {&OutputWindow::inclOutQperp, "Energy flux (perp)", &sWML::qperp, 2, 2, true},
+    {&OutputWindow::inclOutHpara, "Heat flux (para)", &sWML::hpara, 3, 1, true},
+    {&OutputWindow::inclOutHperp, "Heat flux (perp)", &sWML::hperp, 3, 2, true},
+    {&OutputWindow::inclOutP, "Pressure", &sWML::p, 4, 0, false},
+    {&OutputWindow::inclOutT, "Temperature", &sWML::t, 5, 0, false},
+    {&OutputWindow::inclOutTpara, "Temperature (para)", &sWML::tpara, 5, 1, true},
+    {&OutputWindow::inclOutTperp, "Temperature (perp)", &sWML::tperp, 5, 2, true},
+    {&OutputWindow::inclOutJ, "Current", &sWML::j, 6, 0, false},
+    {&OutputWindow::inclOutJpara, "Current (para)", &sWML::jpara, 6, 1, false},
+    {&OutputWindow::inclOutJperp, "Current (perp)", &sWML::jperp, 6, 2, false},
+    {&OutputWindow::inclOutB, "Magnetic field vector", &sWML::b, 7, 0, false},
+    {&OutputWindow::inclOutScP, "Spacecraft potential", &sWML::scp, 8, 0, false},
+};
+
+struct FilterBox {
+    QCheckBox* OutputWindow::*box;
+    const char* text;
+    bool OutputFilters::*flag;
+};
+
+// In their order on screen.
+constexpr FilterBox kFilterBoxes[] = {
+    {&OutputWindow::filterQUA, "Remove spins with poor quality data", &OutputFilters::quality},
+    {&OutputWindow::filterWHI, "Remove spins containing possible WHISPER interference",
+     &OutputFilters::whi},
+    {&OutputWindow::filterEFW, "Remove spins containing possible EFW interference",
+     &OutputFilters::efw},
+    {&OutputWindow::filterStats, "Remove spins with possible poor statistics or saturation",
+     &OutputFilters::stats},
+    {&OutputWindow::filterDataStream, "Remove spins with datastream errors",
+     &OutputFilters::dataStream},
+};
+
+} // namespace
+
+OutputWindow::OutputWindow(UserDialogs* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+    setWindowTitle(tr("Output settings"));
+
+    auto* dirGroup = new QGroupBox(tr("Output directory"), this);
+    outputDirectoryEdit = new QLineEdit(dirGroup);
+    outputDirectoryEdit->setFixedWidth(kEditWidth);
+    outputDirectoryEdit->setToolTip(
+        tr("Set the directory in which output files will be generated"));
+    auto* browse = new QPushButton(QStringLiteral("..."), dirGroup);
+    browse->setFixedWidth(kBrowseWidth);
+    browse->setToolTip(tr("Browse file system"));
+    auto* dirRow = new QHBoxLayout(dirGroup);
+    dirRow->addWidget(outputDirectoryEdit);
+    dirRow->addWidget(browse);
+
+    auto* fileGroup = new QGroupBox(tr("Moments output file"), this);
+    outputFileEdit = new QLineEdit(fileGroup);
+    outputFileEdit->setFixedWidth(kEditWidth);
+    outputFileEdit->setToolTip(tr("Set the name of the output file containing moments"));
+    auto* fileRow = new QHBoxLayout(fileGroup);
+    fileRow->addWidget(outputFileEdit);
+    fileRow->addStretch(1);
+
+    auto* contentGroup = new QGroupBox(tr("Output file content"), this);
+    contentGroup->setToolTip(tr("Moments to include in the output file"));
+    auto* contentGrid = new QGridLayout(contentGroup);
+    for (const IncludeBox& entry : kIncludeBoxes) {
+        auto* box = new QCheckBox(tr(entry.text), contentGroup);
+        if (entry.paraPerpNote)
+            box->setToolTip(tr(kParaPerpNote));
+        contentGrid->addWidget(box, entry.row, entry.column);
+        this->*(entry.box) = box;
+    }
+    inclOutN->setChecked(true);
+    inclOutV->setChecked(true);
+    inclOutT->setChecked(true);
+    selectAllMoments = new QPushButton(tr("Select all"), contentGroup);
+    contentGrid->addWidget(selectAllMoments, 9, 0, Qt::AlignLeft);
+
+    auto* filterGroup = new QGroupBox(tr("Output filtering"), this);
+    filterGroup->setToolTip(tr("Remove data with possible problems"));
+    auto* filterColumn = new QVBoxLayout(filterGroup);
+    for (const FilterBox& entry : kFilterBoxes) {
+        auto* box = new QCheckBox(tr(entry.text), filterGroup);
+        filterColumn->addWidget(box);
+        this->*(entry.box) = box;
+    }
+    selectAllFilters = new QPushButton(tr("Select all"), filterGroup);
+    filterColumn->addWidget(selectAllFilters, 0, Qt::AlignLeft);
+
+    closeOutputButton = new QPushButton(tr("&Close"), this);
+    closeOutputButton->setToolTip(tr("Close this window"));
+    saveAsDefaultsButton = new QPushButton(tr("&Save as defaults"), this);
+    saveAsDefaultsButton->setToolTip(
+        tr("Save all output file content and filtering settings as the default"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(closeOutputButton);
+    buttons->addStretch(1);
+    buttons->addWidget(saveAsDefaultsButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(dirGroup);
+    layout->addWidget(fileGroup);
+    layout->addWidget(contentGroup);
+    layout->addWidget(filterGroup);
+    layout->addLayout(buttons);
+
+    connect(browse, &QPushButton::clicked, this, &OutputWindow::slotSelectOutputDirectory);
+    connect(selectAllMoments, &QPushButton::clicked, this, &OutputWindow::slotSelectAllMoments);
+    connect(selectAllFilters, &QPushButton::clicked, this, &OutputWindow::slotSelectAllFilters);
+    connect(closeOutputButton, &QPushButton::clicked, this, &OutputWindow::closeOutputWindow);
+    connect(saveAsDefaultsButton, &QPushButton::clicked, this, &OutputWindow::saveAsDefaultsSlot);
+}
+
+sWML OutputWindow::includes() const {
+    sWML include;
+    for (const IncludeBox& entry : kIncludeBoxes)
+        include.*(entry.flag) = (this->*(entry.box))->isChecked();
+    return include;
+}
+
+void OutputWindow::setIncludes(const sWML& include) {
+    for (const IncludeBox& entry : kIncludeBoxes)
+        (this->*(entry.box))->setChecked(include.*(entry.flag));
+}
+
+OutputFilters OutputWindow::filters() const {
+    OutputFilters f;
+    for (const FilterBox& entry : kFilterBoxes)
+        f.*(entry.flag) = (this->*(entry.box))->isChecked();
+    return f;
+}
+
+void OutputWindow::setFilters(const OutputFilters& f) {
+    for (const FilterBox& entry : kFilterBoxes)
+        (this->*(entry.box))->setChecked(f.*(entry.flag));
+}
+
+void OutputWindow::closeOutputWindow() {
+    hide();
+}
+
+void OutputWindow::slotSelectOutputDirectory() {
+    const QString chosen = dialogs_->directory(this, tr("Choose a directory"));
+    if (chosen.isEmpty())
+        return;
+    outputDirectoryEdit->setText(chosen);
+    currentOutputDirectory = chosen;
+}
+
+void OutputWindow::slotSelectAllMoments() {
+    for (const IncludeBox& entry : kIncludeBoxes)
+        (this->*(entry.box))->setChecked(true);
+}
+
+void OutputWindow::slotSelectAllFilters() {
+    for (const FilterBox& entry : kFilterBoxes)
+        (this->*(entry.box))->setChecked(true);
+}
+
+void OutputWindow::saveAsDefaultsSlot() {
+    saveOutputDefaults(includes(), filters());
+}
