@@ -4,7 +4,7 @@
 // draws nothing itself; its buttons ask the main window for a moments replot or a spectrogram,
 // and the main window reads the controls when it builds the plot record and the spectrogram run.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "gui/spectrogram_runner.h"
 
 #include "app/cli/leading_number.h"
-#include "engine/vocabulary.h"
 #include "gui/plot_image_window.h"
 #include "gui/plot_window.h"
 #include "plot/generate_spectrogram_thread.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "engine/vocabulary.h"
 #include "gui/plot_image_window.h"
 #include "gui/plot_window.h"
 #include "gui/spectrogram_runner.h"
 #include "plot/generate_spectrogram_thread.h"
 #include "plots_test_support.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QComboBox>
 #include <QDir>
