@@ -1,17 +1,27 @@
 #include "gui/download_runner.h"
 
 #include "download/archive_query.h"
+#include "download/csa_query.h"
 #include "input/read_file.h"
 #include "vocabulary/vocabulary.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTimeZone>
 #include <limits>
 
 namespace {
 
 const QString kDownloadFailed = QStringLiteral("Download failed");
+
+// The editors show "yyyy-MM-dd" and "hh:mm:ss"; the archive's times are UTC.
+QDateTime formTime(const QString& date, const QString& time) {
+    QDateTime t = QDateTime::fromString(date + "T" + time, Qt::ISODate);
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
 
 // Overwrites the characters of a text that held the password before it is released.
 void scrub(QString& text) {
@@ -48,6 +58,33 @@ void sortByContent(const QStringList& files, DownloadResult* roles) {
     }
 }
 
+int csaRequestFromForm(const DownloadForm& form, ArchiveRequest* request, QString* error) {
+    static const QStringList kSpacecraft{"C1", "C2", "C3", "C4"};
+    const int spacecraft = kSpacecraft.indexOf(form.spacecraft) + 1;
+    if (spacecraft == 0)
+        return -1;
+    if (csaDatasetId(form.toran1, spacecraft).isEmpty() &&
+        csaDatasetId(form.toran2, spacecraft).isEmpty())
+        return -27;
+    request->spacecraft = spacecraft;
+    request->productCodes.clear();
+    for (const QString& code :
+         {form.toran1, form.toran2, form.potential, form.auxGSE, form.magField}) {
+        if (!csaDatasetId(code, spacecraft).isEmpty() && !request->productCodes.contains(code))
+            request->productCodes << code;
+    }
+    request->start = formTime(form.startDate, form.startTime);
+    request->end = formTime(form.stopDate, form.stopTime);
+    if (!request->start.isValid() || !request->end.isValid() || request->end <= request->start) {
+        *error = QStringLiteral("The stop time must be after the start time");
+        return -100;
+    }
+    request->format = ArchiveFormat::Cdf;
+    request->userName.clear();
+    request->password.clear();
+    return 100;
+}
+
 void showTransferProgress(QProgressBar* bar, qint64 received, qint64 total) {
     if (total <= 0) {
         bar->setRange(0, 0);
@@ -64,9 +101,12 @@ DownloadRunner::DownloadRunner(QObject* parent) : QObject(parent) {
     connect(&download_, &ArchiveDownload::transferProgress, this,
             &DownloadRunner::transferProgress);
     connect(&download_, &ArchiveDownload::finished, this, &DownloadRunner::onFinished);
+    connect(&csa_, &ArchiveClient::progress, this, &DownloadRunner::transferProgress);
+    connect(&csa_, &ArchiveClient::finished, this, &DownloadRunner::onCsaFinished);
+    connect(&csa_, &ArchiveClient::inventoryFinished, this, &DownloadRunner::onInventory);
 }
 
-bool DownloadRunner::slotAvailableData(const QString& userName, const QString& passWord) {
+bool DownloadRunner::loginAcceptable(const QString& userName, const QString& passWord) {
     if (credentialsAcceptable(userName, passWord))
         return true;
     emit errorBox({QStringLiteral("Authentication Error"),
@@ -74,9 +114,53 @@ bool DownloadRunner::slotAvailableData(const QString& userName, const QString& p
     return false;
 }
 
+bool DownloadRunner::slotAvailableData(const DownloadForm& form, const QString& passWord) {
+    if (form.archive == ArchiveChoice::Legacy)
+        return loginAcceptable(form.userName, passWord);
+    if (isBusy())
+        return false;
+    ArchiveRequest request;
+    QString error;
+    const int prepared = csaRequestFromForm(form, &request, &error);
+    if (prepared != 100) {
+        emit errorBox({prepared == -100 ? error : statusMessage(prepared)});
+        return false;
+    }
+    emit statusText(QStringLiteral("Asking the archive for its inventory..."), 0);
+    csa_.queryInventory(request);
+    return true;
+}
+
 bool DownloadRunner::slotDownloadData(const DownloadForm& form, QLineEdit* passwordField) {
+    if (isBusy())
+        return false;
+    return form.archive == ArchiveChoice::Legacy ? startLegacy(form, passwordField)
+                                                 : startCsa(form);
+}
+
+bool DownloadRunner::startCsa(const DownloadForm& form) {
+    ArchiveRequest request;
+    QString error;
+    const int prepared = csaRequestFromForm(form, &request, &error);
+    if (prepared != 100) {
+        abortWith({prepared == -100 ? error : statusMessage(prepared)});
+        return false;
+    }
+    // A fresh folder of its own, so a failure can take away everything it holds.
+    csaDirectory_ = makeDataDirectory(form.outputDirectory);
+    if (csaDirectory_.isEmpty()) {
+        abortWith({QStringLiteral("Unable to make a data directory")});
+        return false;
+    }
+    request.targetDirectory = csaDirectory_;
+    emit statusText(QStringLiteral("Downloading files from the archive..."), 0);
+    csa_.download(request);
+    return true;
+}
+
+bool DownloadRunner::startLegacy(const DownloadForm& form, QLineEdit* passwordField) {
     QString passWord = passwordField->text();
-    if (!slotAvailableData(form.userName, passWord)) {
+    if (!loginAcceptable(form.userName, passWord)) {
         scrub(passWord);
         return false;
     }
@@ -114,11 +198,48 @@ void DownloadRunner::onFinished(int status) {
         abortWith(result.errorLines);
         return;
     }
+    deliver(result.dataDirectory, result.files);
+}
+
+void DownloadRunner::onCsaFinished(const ArchiveResult& result) {
+    const QString dir = csaDirectory_;
+    csaDirectory_.clear();
+    if (result.status != 100) {
+        QDir(dir).removeRecursively();
+        QStringList lines{result.errorText.isEmpty() ? QStringLiteral("The archive sent no data")
+                                                     : result.errorText};
+        if (!result.failedEntries.isEmpty())
+            lines << result.failedEntries.join('\n');
+        abortWith(lines);
+        return;
+    }
+    emit statusText(QStringLiteral("Download complete"), 4000);
+    deliver(dir, result.files);
+}
+
+void DownloadRunner::onInventory(const InventoryResult& result) {
+    if (result.status != 100) {
+        emit statusText(QStringLiteral("Error"), 4000);
+        emit errorBox({QStringLiteral("Unable to get the archive's inventory"), result.errorText});
+        return;
+    }
+    QStringList lines;
+    for (const InventoryInterval& row : result.intervals)
+        lines << QStringLiteral("%1  %2 to %3  (%4)")
+                     .arg(row.datasetId, csaTimeText(row.start), csaTimeText(row.end))
+                     .arg(row.instances);
+    if (lines.isEmpty())
+        lines << QStringLiteral("No data in the archive for this interval");
+    emit statusText(QStringLiteral("Done"), 4000);
+    emit availableDataListed(lines);
+}
+
+void DownloadRunner::deliver(const QString& dataDirectory, const QStringList& files) {
     DownloadResult roles;
-    roles.status = status;
-    roles.dataDirectory = result.dataDirectory;
-    roles.files = result.files;
-    sortByContent(result.files, &roles);
+    roles.status = 100;
+    roles.dataDirectory = dataDirectory;
+    roles.files = files;
+    sortByContent(files, &roles);
     emit filesDownloaded(roles);
 }
 

@@ -1,10 +1,12 @@
 #include "download/archive_download.h"
 #include "download/scripted_http_server.h"
+#include "download/tar_builder.h"
 #include "download/zip_builder.h"
 #include "gui/download_runner.h"
 #include "plots_test_support.h"
 #include "vocabulary/vocabulary.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +17,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+#include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -69,6 +74,7 @@ MislabelledArchive mislabelledArchive() {
 // The data tab's choices for a download of both distributions and every support product.
 DownloadForm fullForm(const QString& outputDirectory) {
     DownloadForm form;
+    form.archive = ArchiveChoice::Legacy;
     form.spacecraft = QStringLiteral("C1");
     form.toran1 = QStringLiteral("3DXPL");
     form.toran2 = QStringLiteral("3DXPH");
@@ -223,7 +229,7 @@ TEST_F(DownloadRunnerTest, EveryFailureEndsInDownloadFailedWithABox) {
 }
 
 TEST_F(DownloadRunnerTest, RequestsThatCannotBeMadeSendNothing) {
-    ScriptedHttpServer server({});
+    ScriptedHttpServer server(QList<Response>{});
     runner.setArchive({QStringLiteral("127.0.0.1"), server.port()});
 
     // A password of one character is a typing slip: the login box, no failure status.
@@ -270,6 +276,157 @@ TEST(TransferProgress, BarShowsBytesOfTheTotal) {
     showTransferProgress(&bar, total / 3, total);
     ASSERT_GT(bar.maximum(), 0);
     EXPECT_NEAR(double(bar.value()) / bar.maximum(), 1.0 / 3.0, 1e-6);
+}
+
+// The Cluster Science Archive's reply for one data set: the reply layout with one file whose
+// content is the given generated file (not necessarily of that data set).
+QByteArray csaReply(const QString& datasetId, const QString& source) {
+    return tartest::archiveReply(
+        datasetId, {{datasetId + "__20010201_120000_20010201_120100_V01.cef", contentOf(source)}});
+}
+
+DownloadForm csaForm(const QString& outputDirectory) {
+    DownloadForm form = fullForm(outputDirectory);
+    form.archive = ArchiveChoice::Csa;
+    form.userName.clear();
+    return form;
+}
+
+class CsaDownloadTest : public DownloadRunnerTest {
+protected:
+    QStringList listed;
+
+    void SetUp() override {
+        DownloadRunnerTest::SetUp();
+        QObject::connect(&runner, &DownloadRunner::availableDataListed, &runner,
+                         [this](const QStringList& lines) { listed = lines; });
+    }
+
+    bool runCsa(quint16 port, const DownloadForm& form, int timeoutMs = 10000) {
+        runner.setCsaBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        runner.setTimeout(timeoutMs);
+        if (!runner.slotDownloadData(form, &password))
+            return aborted > 0;
+        return toran::test::waitUntil([this] { return aborted > 0 || delivered > 0; }, 30000);
+    }
+};
+
+TEST_F(CsaDownloadTest, SuccessNeedsNoLoginAndSortsByHeaders) {
+    const auto& files = toran::test::generatedInputs();
+    // Each reply holds another product's file: only the headers tell them apart.
+    ScriptedHttpServer server({{200, csaReply("C1_CP_TRN_3DXPL_PSD", files.potential)},
+                               {200, csaReply("C1_CP_TRN_3DXPH_PSD", files.field)},
+                               {200, csaReply("C1_CP_EFW_L3_P", files.leea)},
+                               {200, csaReply("CL_SP_AUX", files.aux)},
+                               {200, csaReply("C1_CP_FGM_SPIN", files.heea)}});
+    DownloadForm form = csaForm(out.path());
+    password.clear();
+
+    ASSERT_TRUE(runCsa(server.port(), form));
+    ASSERT_EQ(delivered, 1) << boxes.value(0).join(" / ").toStdString();
+    EXPECT_EQ(server.targets.size(), 5);
+    for (const QString& target : server.targets) {
+        EXPECT_TRUE(target.startsWith("/csa-sl-tap/data?")) << target.toStdString();
+        EXPECT_FALSE(target.contains("pwd")) << target.toStdString();
+    }
+    EXPECT_TRUE(roles.dataDirectory.startsWith(out.path() + "/Data"));
+    EXPECT_EQ(contentOf(roles.potential), contentOf(files.potential));
+    EXPECT_EQ(contentOf(roles.magField), contentOf(files.field));
+    EXPECT_EQ(contentOf(roles.auxGSE), contentOf(files.aux));
+    EXPECT_EQ(QSet<QByteArray>({contentOf(roles.toran1), contentOf(roles.toran2)}),
+              QSet<QByteArray>({contentOf(files.leea), contentOf(files.heea)}));
+    EXPECT_EQ(statusTexts.last(), QStringLiteral("Download complete"));
+    ASSERT_FALSE(progress.isEmpty());
+}
+
+TEST_F(CsaDownloadTest, FailuresLeaveNoFolderBehind) {
+    QByteArray truncated = csaReply("C1_CP_TRN_3DXPL_PSD", toran::test::generatedInputs().leea);
+    truncated.truncate(truncated.size() / 2);
+    struct Case {
+        const char* name;
+        QList<Response> script;
+        int timeoutMs;
+    };
+    const Case cases[] = {
+        {"error pages", QList<Response>(5, {404, "no such data set"}), 10000},
+        {"truncated tgz", QList<Response>(5, {200, truncated}), 10000},
+        {"stalled server", QList<Response>(5, {200, {}, true}), 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        statusTexts.clear();
+        boxes.clear();
+        aborted = 0;
+        delivered = 0;
+        ScriptedHttpServer server(c.script);
+        ASSERT_TRUE(runCsa(server.port(), csaForm(out.path()), c.timeoutMs));
+        EXPECT_EQ(aborted, 1);
+        EXPECT_EQ(delivered, 0);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_FALSE(boxes.first().value(0).isEmpty());
+        EXPECT_EQ(statusTexts.last(), QStringLiteral("Download failed"));
+        EXPECT_TRUE(leftFiles().isEmpty()) << leftFiles().join(", ").toStdString();
+    }
+}
+
+TEST_F(CsaDownloadTest, AvailableDataListsTheInventory) {
+    const QByteArray header = "start_time,end_time,num_instances\n";
+    QList<Response> script{{200, header + "2001-02-01 12:00:00,2001-02-01 13:00:00,900\n"}};
+    for (int i = 0; i < 4; ++i)
+        script << Response{200, header};
+    ScriptedHttpServer server(script);
+    runner.setCsaBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
+    ASSERT_TRUE(runner.slotAvailableData(csaForm(out.path()), QString()));
+    ASSERT_TRUE(toran::test::waitUntil([this] { return !listed.isEmpty() || !boxes.isEmpty(); }));
+    ASSERT_EQ(listed.size(), 1) << boxes.value(0).join(" / ").toStdString();
+    EXPECT_TRUE(listed.first().contains("C1_CP_TRN_3DXPL_PSD"));
+    EXPECT_TRUE(listed.first().contains("900"));
+
+    // Nothing in the archive for the interval: said so, not an error.
+    listed.clear();
+    ScriptedHttpServer empty(QList<Response>(5, {200, header}));
+    runner.setCsaBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(empty.port())));
+    ASSERT_TRUE(runner.slotAvailableData(csaForm(out.path()), QString()));
+    ASSERT_TRUE(toran::test::waitUntil([this] { return !listed.isEmpty(); }));
+    EXPECT_EQ(listed, QStringList({"No data in the archive for this interval"}));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST(CsaRequestFromForm, FormChoicesBecomeTheRequest) {
+    DownloadForm form = csaForm(QString());
+    ArchiveRequest request;
+    QString error;
+    ASSERT_EQ(csaRequestFromForm(form, &request, &error), 100);
+    EXPECT_EQ(request.spacecraft, 1);
+    EXPECT_EQ(request.productCodes,
+              QStringList({"3DXPL", "3DXPH", "EFW_L3_P", "CL_SP_AUX", "FGM_SPIN"}));
+    EXPECT_EQ(request.start, QDateTime(QDate(2001, 2, 1), QTime(12, 0), QTimeZone::utc()));
+    EXPECT_EQ(request.end, QDateTime(QDate(2001, 2, 1), QTime(12, 1), QTimeZone::utc()));
+    EXPECT_TRUE(request.password.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::function<void(DownloadForm&)> change;
+        int status;
+    };
+    const Case cases[] = {
+        {"unknown spacecraft", [](DownloadForm& f) { f.spacecraft = "C5"; }, -1},
+        {"no distribution",
+         [](DownloadForm& f) {
+             f.toran1.clear();
+             f.toran2 = "NULL";
+         },
+         -27},
+        {"stop before start", [](DownloadForm& f) { f.stopTime = "11:00:00"; }, -100},
+        {"unreadable date", [](DownloadForm& f) { f.startDate = "2001-13-45"; }, -100},
+        {"one distribution is enough", [](DownloadForm& f) { f.toran1.clear(); }, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadForm changed = form;
+        c.change(changed);
+        EXPECT_EQ(csaRequestFromForm(changed, &request, &error), c.status);
+    }
 }
 
 } // namespace
