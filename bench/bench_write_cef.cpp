@@ -2,8 +2,8 @@
 // (time tag, 2 half-widths, 6 mode words, 61 moment values, 9 status words), written through the
 // buffered writer and completed under the target name.
 
-#include "engine/vocabulary.h"
 #include "output/write_cef.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QCoreApplication>
 #include <QFile>

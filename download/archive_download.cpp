@@ -1,8 +1,8 @@
 #include "download/archive_download.h"
 
 #include "download/extract_files.h"
-#include "engine/vocabulary.h"
 #include "input/dataset_id.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,6 +124,7 @@ void ArchiveDownload::get(const QString& path, QIODevice* sink) {
     reply_ = network_->get(request);
     connect(reply_, &QNetworkReply::readyRead, this, &ArchiveDownload::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &ArchiveDownload::onReplyFinished);
+    connect(reply_, &QNetworkReply::downloadProgress, this, &ArchiveDownload::transferProgress);
     emit stageStarted(tracker_);
     emit statusMessage(tracker_ == 0
                            ? QStringLiteral("Sent request to CAA, waiting for response...")

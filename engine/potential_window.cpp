@@ -1,8 +1,8 @@
 #include "engine/potential_window.h"
 
-#include "engine/vocabulary.h"
 #include "input/read_file.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cmath>
 

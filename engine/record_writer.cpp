@@ -3,6 +3,8 @@
 #include "engine/toran_data.h"
 #include "output/write_cef.h"
 
+#include <QFileInfo>
+
 namespace {
 
 constexpr int kOk = 100;
@@ -77,14 +79,16 @@ int combinedStatus(int heea, int leea) {
 }
 
 int writeMomentsHeader(WriteCef* out, const RunRequest& r, const RunInputs& in) {
+    // The file describes itself by its own name, not by the folders it was written into.
+    const QString ownName = QFileInfo(r.fileName).fileName();
     out->writeInitial();
-    out->writeFileName(r.fileName);
+    out->writeFileName(ownName);
     out->writeMetaStatic();
     out->writeObservatory(in.observatory);
     out->writeExperiment();
     out->writeGenerationDate();
     out->writeMetaDatasetVersion();
-    out->writeMetaLogicalFileId(r.fileName);
+    out->writeMetaLogicalFileId(ownName);
     out->writeMetaVersionNumber(1);
     out->writeMetaFileTimeSpan(in.runBegin, in.runEnd);
     out->writeMetaMomentsSetup(in.toran1.given ? in.toran1.datasetId : QString(),

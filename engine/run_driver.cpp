@@ -1,5 +1,6 @@
 #include "engine/toran_moments.h"
 
+#include "engine/output_target.h"
 #include "engine/record_writer.h"
 #include "engine/run_inputs.h"
 #include "engine/spin_loop.h"
@@ -12,24 +13,49 @@
 
 namespace {
 constexpr int kOk = 100;
+
+QStringList givenInputs(const RunRequest& r) {
+    QStringList paths;
+    const std::pair<bool, const QString*> inputs[] = {{r.useToran1, &r.fileToran1},
+                                                      {r.useToran2, &r.fileToran2},
+                                                      {r.usePotential, &r.filePotential},
+                                                      {r.useMagField, &r.fileMagField},
+                                                      {r.useAuxGSE, &r.fileAuxGSE}};
+    for (const auto& [given, path] : inputs)
+        if (given)
+            paths.append(*path);
+    return paths;
+}
 } // namespace
 
+QString ToranMoments::errorMessage(int status) const {
+    const QString message = statusMessage(status);
+    return problem_.isEmpty() ? message : message + QStringLiteral(": ") + problem_;
+}
+
 int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
+    problem_.clear();
+    skipReport_.clear();
     // Every reader and the writer are owned here and close themselves on every return path; the
-    // writer only gives the output its name when it is closed after the last record.
+    // writer only gives the output its name when it is closed after the last record, and only
+    // when the run succeeded, so a failed run leaves an older file of that name as it was.
     RunInputs inputs;
     const int status = openRunInputs(request, &inputs);
-    if (status != kOk)
+    if (status != kOk) {
+        problem_ = inputs.problem;
         return status;
+    }
     // A combination without energy regions would integrate nothing and write only fills.
     if (!sensorCombinationHasRegions(inputs.sensorCombination))
         return -6;
 
+    if (checkOutputTarget(request.fileName, givenInputs(request), &problem_) != kOk)
+        return -16;
     WriteCef out(request.coordinateSystem);
-    if (out.open(request.fileName) != kOk)
+    if (out.open(request.fileName) != kOk || writeMomentsHeader(&out, request, inputs) != kOk) {
+        problem_ = QStringLiteral("%1: %2").arg(request.fileName, out.errorString());
         return -16;
-    if (writeMomentsHeader(&out, request, inputs) != kOk)
-        return -16;
+    }
 
     std::unique_ptr<TerminalProgress> bar;
     QMetaObject::Connection barConnection;
@@ -44,16 +70,37 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         disconnect(barConnection);
         bar->finish();
     }
+    skipReport_ = loop.skips().describe(request.fileToran1, request.fileToran2);
 
-    out.endData();
+    // An input that turned out to be unreadable part-way (cut short while read) fails the run.
+    const int afterRun = checkInputsAfterRun(&inputs);
     closeRunInputs(&inputs);
     if (numRecordsReturned != nullptr)
         *numRecordsReturned = records;
-    if (out.close() != kOk)
+    if (afterRun != kOk) {
+        problem_ = inputs.problem;
+        return afterRun;
+    }
+    if (records == 0) {
+        problem_ = skipReport_;
+        return -22; // the writer discards its file
+    }
+
+    out.endData();
+    if (out.close() != kOk) {
+        problem_ = QStringLiteral("%1: %2").arg(request.fileName, out.errorString());
         return -16;
+    }
     if (!request.guiOnOff) {
-        std::printf("Done, written %d records to the output file.\n", records);
+        if (skipReport_.isEmpty()) {
+            std::printf("Done, written %d records to the output file.\n", records);
+        } else {
+            std::printf("Done, written %d records to the output file (%s passed over).\n", records,
+                        loop.skips().countText().toLocal8Bit().constData());
+            std::fprintf(stderr, "WARNING: %s\n", skipReport_.toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
         std::fflush(stdout);
     }
-    return records > 0 ? kOk : -22;
+    return kOk;
 }

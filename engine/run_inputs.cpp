@@ -18,13 +18,24 @@ bool isOneSensorType(int type) {
 
 // Opens one input and reads its header and file-level texts. A file that opens but whose header
 // cannot be read is not a file of its kind.
-int openInput(RunInput* input, const QString& path, int openFailure, int invalidFile) {
+// The file named, with the reader's reason when it has one.
+QString fileProblem(const RunInput& input, const QString& fallback) {
+    const QString reason = input.reader.readProblem();
+    return QStringLiteral("%1: %2").arg(input.path, reason.isEmpty() ? fallback : reason);
+}
+
+int openInput(RunInput* input, const QString& path, int openFailure, int invalidFile,
+              QString* problem) {
     input->given = true;
     input->path = path;
-    if (input->reader.open(path) != kOk)
+    if (input->reader.open(path) != kOk) {
+        *problem = fileProblem(*input, QStringLiteral("cannot be opened"));
         return openFailure;
-    if (input->reader.readHeader() != kOk)
+    }
+    if (input->reader.readHeader() != kOk) {
+        *problem = fileProblem(*input, QStringLiteral("the header cannot be read"));
         return invalidFile;
+    }
     input->begin = input->reader.getTimeBegin();
     input->end = input->reader.getTimeEnd();
     input->datasetId = input->reader.getDATASET_ID();
@@ -37,13 +48,17 @@ void classify(RunInput* input, const QString& typingId) {
 }
 
 // A distribution file: product code 0, 1 or 20, data in phase space density.
-int openDistribution(RunInput* input, const QString& path, int openFailure, bool second) {
-    const int status = openInput(input, path, openFailure, -1);
+int openDistribution(RunInput* input, const QString& path, int openFailure, bool second,
+                     QString* problem) {
+    const int status = openInput(input, path, openFailure, -1, problem);
     if (status != kOk)
         return status;
     classify(input, input->datasetId);
-    if (!isDistributionType(input->fileType))
+    if (!isDistributionType(input->fileType)) {
+        *problem = QStringLiteral("%1: the dataset \"%2\" is not a TORAN distribution product")
+                       .arg(input->path, input->datasetId);
         return -1;
+    }
     if (second && input->fileType == kProductTwoSensor)
         return -36;
     getToranLocations(input->reader, input->where.data());
@@ -59,8 +74,9 @@ int openDistribution(RunInput* input, const QString& path, int openFailure, bool
 
 // The potential, magnetic-field and AUX files share their opening; an empty dataset identifier
 // falls back to the logical source for typing.
-int openAuxiliary(RunInput* input, const QString& path, int openFailure, int invalidFile) {
-    const int status = openInput(input, path, openFailure, invalidFile);
+int openAuxiliary(RunInput* input, const QString& path, int openFailure, int invalidFile,
+                  QString* problem) {
+    const int status = openInput(input, path, openFailure, invalidFile, problem);
     if (status != kOk)
         return status;
     classify(input,
@@ -98,11 +114,20 @@ bool needsAttitude(int coordinateSystem) {
            coordinateSystem == kCoordISR2 || coordinateSystem == kCoordGSM;
 }
 
-int readFirstRecord(RunInput* input, int failure) {
+int readFirstRecord(RunInput* input, int failure, QString* problem) {
     if (!input->given)
         return kOk;
-    if (input->reader.readRecord(true) != kOk || readEpoch(input) != kOk)
+    if (input->reader.readRecord(true) != kOk) {
+        *problem = fileProblem(*input, QStringLiteral("no data record could be read"));
         return failure;
+    }
+    if (readEpoch(input) != kOk) {
+        *problem = input->currentTime.isEmpty()
+                       ? QStringLiteral("%1: record 1 has no time tag").arg(input->path)
+                       : QStringLiteral("%1: record 1 has the invalid time tag \"%2\"")
+                             .arg(input->path, input->currentTime);
+        return failure;
+    }
     return kOk;
 }
 
@@ -155,7 +180,7 @@ double fillOf(const RunInput& input, int slot) {
 int openOptionalInputs(const RunRequest& r, RunInputs* in) {
     int status = kOk;
     if (r.usePotential) {
-        status = openAuxiliary(&in->potential, r.filePotential, -19, -3);
+        status = openAuxiliary(&in->potential, r.filePotential, -19, -3, &in->problem);
         if (status != kOk)
             return status;
         if (in->potential.fileType != 100 && in->potential.fileType != 101)
@@ -165,7 +190,7 @@ int openOptionalInputs(const RunRequest& r, RunInputs* in) {
             return -3;
     }
     if (r.useMagField) {
-        status = openAuxiliary(&in->magField, r.fileMagField, -20, -4);
+        status = openAuxiliary(&in->magField, r.fileMagField, -20, -4, &in->problem);
         if (status != kOk)
             return status;
         if (in->magField.fileType != 102 && in->magField.fileType != 103)
@@ -175,7 +200,7 @@ int openOptionalInputs(const RunRequest& r, RunInputs* in) {
             return -4;
     }
     if (r.useAuxGSE) {
-        status = openAuxiliary(&in->aux, r.fileAuxGSE, -21, -5);
+        status = openAuxiliary(&in->aux, r.fileAuxGSE, -21, -5, &in->problem);
         if (status != kOk)
             return status;
         // The AUX product for all spacecraft names none; it serves distribution file 1's.
@@ -230,13 +255,13 @@ int openRunInputs(const RunRequest& r, RunInputs* in) {
     // The reader keeps the blank after each token of a header entry; the moments file names the
     // observatory without it.
     if (r.useToran1) {
-        status = openDistribution(&in->toran1, r.fileToran1, -17, false);
+        status = openDistribution(&in->toran1, r.fileToran1, -17, false, &in->problem);
         if (status != kOk)
             return status;
         in->observatory = in->toran1.reader.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed();
     }
     if (r.useToran2) {
-        status = openDistribution(&in->toran2, r.fileToran2, -18, true);
+        status = openDistribution(&in->toran2, r.fileToran2, -18, true, &in->problem);
         if (status != kOk)
             return status;
         in->observatory = in->toran2.reader.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed();
@@ -279,7 +304,7 @@ int openRunInputs(const RunRequest& r, RunInputs* in) {
                                                     {&in->magField, -14},
                                                     {&in->aux, -15}};
     for (const auto& [input, failure] : firstReads) {
-        status = readFirstRecord(input, failure);
+        status = readFirstRecord(input, failure, &in->problem);
         if (status != kOk)
             return status;
     }
@@ -290,6 +315,21 @@ int openRunInputs(const RunRequest& r, RunInputs* in) {
     in->magFieldFill = fillOf(in->magField, kSlotMagField);
     if (in->spacecraft >= 1 && in->spacecraft <= 4)
         in->auxFill = fillOf(in->aux, auxLatitudeSlot(in->spacecraft));
+    return kOk;
+}
+
+int checkInputsAfterRun(RunInputs* in) {
+    const std::pair<RunInput*, int> roles[] = {{&in->toran1, -11},
+                                               {&in->toran2, -12},
+                                               {&in->potential, -13},
+                                               {&in->magField, -14},
+                                               {&in->aux, -15}};
+    for (const auto& [input, failure] : roles) {
+        if (input->given && !input->reader.readProblem().isEmpty()) {
+            in->problem = fileProblem(*input, {});
+            return failure;
+        }
+    }
     return kOk;
 }
 

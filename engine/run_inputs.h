@@ -51,6 +51,7 @@ struct RunInputs {
     double potentialFill = kFillValue, magFieldFill = kFillValue, auxFill = kFillValue;
     double auxBegin = -100.0, auxEnd = -100.0; // interval of the current AUX record
     int spacecraft = -100;                     // the run's spacecraft (distribution file 1's)
+    QString problem; // what the failed check found, naming the file; empty when all passed
 
     // The distribution file whose record times are the spin times: file 1, or file 2 alone.
     RunInput& spinFile() { return toran1.given ? toran1 : toran2; }
@@ -72,3 +73,8 @@ int readEpoch(RunInput* input);
 
 // Closes every reader.
 void closeRunInputs(RunInputs* inputs);
+
+// The first input whose reader found its data untrustworthy after being read (for example the
+// file was cut short while the run read it): 100 when there is none, else that input's record
+// read failure code (-11 to -15) with `problem` naming the file and the reason.
+int checkInputsAfterRun(RunInputs* inputs);

@@ -2,7 +2,7 @@
 
 // Everything one moments run needs, gathered from the command line, a settings file or the window.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 

@@ -40,44 +40,75 @@ SpinLoop::SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
     : request_(request), in_(inputs), out_(out), progress_(std::move(progress)) {}
 
 int SpinLoop::run() {
-    const bool paired = in_->toran1.given && in_->toran2.given;
+    return in_->toran1.given && in_->toran2.given ? runPaired() : runOneFile();
+}
+
+int SpinLoop::runOneFile() {
+    const int which = in_->toran1.given ? 0 : 1;
+    do
+        processSpin();
+    while (nextRecord(which, false));
+    return records_;
+}
+
+// The two files are walked together by time: records within a second of each other make one
+// spin; a record with no partner is passed over on its own, so that one missing, repeated or
+// misplaced record costs that record only. Records that go back in time within their own file
+// would upset the pairing and are passed over too. Everything passed over is counted.
+int SpinLoop::runPaired() {
+    RunInput* files[2] = {&in_->toran1, &in_->toran2};
+    lastDay_[0] = files[0]->currentDay;
+    lastDay_[1] = files[1]->currentDay;
     while (true) {
-        // A record without a partner within a second is passed over.
-        if (!paired || pairRecords())
+        if (withinOneSecond(files[0]->currentDay, files[1]->currentDay)) {
             processSpin();
-        if (!advance())
+            const bool more0 = nextRecord(0, true);
+            const bool more1 = more0 && nextRecord(1, true);
+            if (more0 && !more1)
+                ++skips_.unpaired[0]; // file 1's new record finds file 2 ended
+            if (!more0 || !more1)
+                break;
+            continue;
+        }
+        const int behind = files[0]->currentDay < files[1]->currentDay ? 0 : 1;
+        ++skips_.unpaired[behind];
+        if (!nextRecord(behind, true)) {
+            // The other file's current record lost its chance of a partner too.
+            ++skips_.unpaired[1 - behind];
             break;
+        }
+    }
+    // What is left in either file after the other has ended has no partner.
+    for (int i = 0; i < 2; ++i) {
+        while (nextRecord(i, true))
+            ++skips_.unpaired[i];
     }
     return records_;
 }
 
-// Reads forward in the file that lags until the two records lie within a second of each other.
-// A failed read leaves the files as they are; the next advance ends the run.
-bool SpinLoop::pairRecords() {
-    RunInput& f1 = in_->toran1;
-    RunInput& f2 = in_->toran2;
-    RunInput* lagging = f1.currentDay < f2.currentDay ? &f1 : &f2;
-    const RunInput* leading = lagging == &f1 ? &f2 : &f1;
-    while (leading->currentDay > lagging->currentDay &&
-           !withinOneSecond(leading->currentDay, lagging->currentDay)) {
-        if (lagging->reader.readRecord(true) != kOk)
+bool SpinLoop::nextRecord(int which, bool ordered) {
+    RunInput* file = which == 0 ? &in_->toran1 : &in_->toran2;
+    while (true) {
+        if (file->reader.readRecord(true) != kOk)
             return false;
-        readEpoch(lagging);
-    }
-    return withinOneSecond(f1.currentDay, f2.currentDay);
-}
-
-// Next record of every distribution file; a record whose time does not read is passed over.
-bool SpinLoop::advance() {
-    for (RunInput* file : {&in_->toran1, &in_->toran2}) {
-        if (!file->given)
+        if (readEpoch(file) != kOk) {
+            ++skips_.badTime[which];
             continue;
-        do {
-            if (file->reader.readRecord(true) != kOk)
-                return false;
-        } while (readEpoch(file) != kOk);
+        }
+        if (ordered) {
+            const long long step = std::llround((file->currentDay - lastDay_[which]) * 86400000.0);
+            if (step == 0) {
+                ++skips_.repeated[which];
+                continue;
+            }
+            if (step < 0) {
+                ++skips_.outOfOrder[which];
+                continue;
+            }
+        }
+        lastDay_[which] = file->currentDay;
+        return true;
     }
-    return true;
 }
 
 bool SpinLoop::readSensorGeometry(RunInput* file, int sizeSlot, int rangeSlot, int binSlot,
@@ -294,12 +325,12 @@ void SpinLoop::processSpin() {
         if (!files[i]->given)
             continue;
         spins[i] = readGeometry(files[i]);
-        if (!spins[i].writable)
-            return;
         // Two files that both claim one sensor cannot be combined.
-        if ((spins[i].leea.present && leea != nullptr) ||
-            (spins[i].heea.present && heea != nullptr))
+        if (!spins[i].writable || (spins[i].leea.present && leea != nullptr) ||
+            (spins[i].heea.present && heea != nullptr)) {
+            skips_.unusable += (files[0]->given ? 1 : 0) + (files[1]->given ? 1 : 0);
             return;
+        }
         if (spins[i].leea.present) {
             leea = &spins[i].leea;
             idLEEA = files[i]->datasetId;

@@ -8,6 +8,7 @@
 #include "engine/record_writer.h"
 #include "engine/run_inputs.h"
 #include "engine/run_request.h"
+#include "engine/spin_skips.h"
 
 #include <functional>
 
@@ -49,9 +50,15 @@ public:
 
     // Runs until a distribution file ends; returns the number of records written.
     int run();
+    // The records that gave no spin, by reason.
+    const SpinSkips& skips() const { return skips_; }
 
 private:
-    bool pairRecords();
+    int runOneFile();
+    int runPaired();
+    // Reads the next record of distribution file `which` (0 or 1) whose time reads; with
+    // `ordered`, also passes over records not later than the last one taken. False at the end.
+    bool nextRecord(int which, bool ordered);
     void processSpin();
     FileSpin readGeometry(RunInput* file);
     bool readSensorGeometry(RunInput* file, int sizeSlot, int rangeSlot, int binSlot,
@@ -68,7 +75,6 @@ private:
                            double spos, int passes, bool dataOk);
     QString sectorTimeTag(const RecordFrame& frame, double spos, int pass, int padTimingMaster,
                           float* lower, float* upper);
-    bool advance();
 
     const RunRequest& request_;
     RunInputs* in_;
@@ -79,4 +85,6 @@ private:
     bool magExhausted_ = false;
     bool auxExhausted_ = false;
     int records_ = 0;
+    SpinSkips skips_;
+    double lastDay_[2] = {-1e300, -1e300}; // time of the last record taken from each file
 };

@@ -5,7 +5,7 @@
 // attitude, time), the energy-region bookkeeping, the raw integration sums and the moments
 // derived from them.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <vector>

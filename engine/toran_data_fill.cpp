@@ -10,6 +10,15 @@
 
 namespace {
 
+// Scratch space for variables whose value count differs from the store's: grown to the largest
+// such variable once and reused, so that reading a record never allocates.
+template <typename T> T* scratchFor(int count) {
+    thread_local std::vector<T> scratch;
+    if (scratch.size() < static_cast<size_t>(count))
+        scratch.resize(static_cast<size_t>(count));
+    return scratch.data();
+}
+
 // Reads a float variable into dest, which keeps its size: a record that holds more values than
 // dest has room for gives only the leading ones (azimuth slowest, so whole sectors), one that
 // holds fewer leaves the rest at `pad`.
@@ -21,11 +30,11 @@ bool readFloats(ReadFile* file, int index, std::vector<float>* dest, float pad) 
         return false;
     if (count == static_cast<int>(dest->size()))
         return file->getDataValue(index, dest->data()) == kStatusOk;
-    std::vector<float> scratch(static_cast<size_t>(count));
-    if (file->getDataValue(index, scratch.data()) != kStatusOk)
+    float* scratch = scratchFor<float>(count);
+    if (file->getDataValue(index, scratch) != kStatusOk)
         return false;
-    const size_t copied = std::min(scratch.size(), dest->size());
-    std::copy_n(scratch.begin(), copied, dest->begin());
+    const size_t copied = std::min(static_cast<size_t>(count), dest->size());
+    std::copy_n(scratch, copied, dest->begin());
     std::fill(dest->begin() + static_cast<long>(copied), dest->end(), pad);
     return true;
 }
@@ -34,8 +43,8 @@ bool readInt(ReadFile* file, int index, int* value) {
     if (index < 0)
         return false;
     const int count = std::max(1, file->getValueCount(index));
-    std::vector<int> scratch(static_cast<size_t>(count));
-    if (file->getDataValue(index, scratch.data()) != kStatusOk)
+    int* scratch = scratchFor<int>(count);
+    if (file->getDataValue(index, scratch) != kStatusOk)
         return false;
     *value = scratch[0];
     return true;

@@ -16,8 +16,15 @@ public:
     // untouched when the run is rejected before its output is opened).
     //
     // The output is complete or absent: it is written under a temporary name and takes its own
-    // name only after the last record (a run that ends with -22 leaves its header-only file).
+    // name only after the last record of a successful run; a run that ends in any error leaves
+    // an older file of that name untouched and prints nothing on standard output. The output may
+    // be neither one of the inputs (compared as files) nor an existing non-regular file (-16).
     // Every reader and the writer close on every return path.
+    //
+    // Two distribution files are paired record by record in time; a record without a partner
+    // within a second, or going back in time within its file, is passed over on its own. Every
+    // record that gave no spin is counted by reason (skipReport()); a command-line run adds the
+    // count to its closing line and the reasons on standard error.
     //
     // Choices beyond the checks of the inputs:
     // - A sensor combination left open (-1, or any code outside 0..12) is taken from the files:
@@ -42,7 +49,19 @@ public:
                  bool filterEFW, bool filterWHI, bool filterStats, bool filterDataStream,
                  const char* fileName, int* numRecordsReturned, bool guiOnOff);
 
+    // What the last failed run found beyond its status code (the file and the reason); empty
+    // when there is nothing to add.
+    const QString& problem() const { return problem_; }
+    // The status message of `status` followed by the problem, for the user.
+    QString errorMessage(int status) const;
+    // The records of the last run that gave no spin, by reason; empty when none.
+    const QString& skipReport() const { return skipReport_; }
+
 signals:
     // Percentage of the run's time span reached, once per spin.
     void progress(int percent);
+
+private:
+    QString problem_;
+    QString skipReport_;
 };

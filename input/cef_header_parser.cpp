@@ -257,8 +257,13 @@ void CefHeaderParser::followInclude(const QString& name, const QString& folder, 
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (includeStack_.contains(canonical)) {
+        // Name every file of the loop, from the one that comes back to itself.
+        QStringList loop;
+        for (qsizetype i = includeStack_.indexOf(canonical); i < includeStack_.size(); ++i)
+            loop.append(QFileInfo(includeStack_[i]).fileName());
+        loop.append(QFileInfo(canonical).fileName());
         header_.includeProblems.append(
-            QStringLiteral("include file %1 is part of an include cycle").arg(name));
+            QStringLiteral("include cycle: %1").arg(loop.join(QStringLiteral(" -> "))));
         return;
     }
     if (depth >= kMaxIncludeDepth) {

@@ -1,5 +1,7 @@
 #include "input/cef_mapped_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -8,16 +10,31 @@
 namespace {
 // Pages are handed back in steps of this size, so the calls stay rare.
 constexpr std::size_t kReleaseStep = 8u << 20;
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 } // namespace
 
 int CefMappedFile::open(const QString& fileName) {
     close();
+    openError_.clear();
     const QByteArray path = fileName.toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        openError_ = systemReason(errno);
         return -100;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        openError_ = systemReason(errno);
+        ::close(fd);
+        return -100;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        openError_ = S_ISDIR(st.st_mode) ? QStringLiteral("is a directory")
+                                         : QStringLiteral("is not a regular file");
         ::close(fd);
         return -100;
     }
@@ -25,12 +42,14 @@ int CefMappedFile::open(const QString& fileName) {
     if (size_ > 0) {
         void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (map == MAP_FAILED) {
+            openError_ = systemReason(errno);
             ::close(fd);
             size_ = 0;
             return -100;
         }
         data_ = static_cast<char*>(map);
         ::madvise(map, size_, MADV_SEQUENTIAL);
+        guard_.watch(data_, size_);
     }
     ::close(fd); // the mapping keeps the file alive
     released_ = 0;
@@ -39,6 +58,7 @@ int CefMappedFile::open(const QString& fileName) {
 }
 
 void CefMappedFile::close() {
+    guard_.release();
     if (data_ != nullptr)
         ::munmap(data_, size_);
     data_ = nullptr;

@@ -54,6 +54,9 @@ public:
 
     // Include files named by the header that could not be found (CEF only).
     virtual QStringList missingIncludes() const { return {}; }
+    // Why the file could not be opened, its header was refused, or its data cannot be trusted
+    // (the file was cut short while being read); empty while nothing went wrong.
+    virtual QString readProblem() const { return {}; }
 
     virtual void close() = 0;
 };

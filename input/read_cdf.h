@@ -4,7 +4,7 @@
 // zVariables with the archive's metadata texts, one record at a time, values in the caller's
 // type, times as ISO text with milliseconds.
 
-#include "input/cdf_file.h"
+#include "cdf/cdf_file.h"
 #include "input/format_reader.h"
 #include "input/metadata.h"
 

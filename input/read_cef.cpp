@@ -24,8 +24,10 @@ std::unique_ptr<FormatReader> makeCefReader() {
 
 int ReadCef::open(const QString& fileName) {
     close();
-    if (file_.open(fileName) != kOk)
+    if (file_.open(fileName) != kOk) {
+        problem_ = file_.openError();
         return kFail;
+    }
     fileName_ = fileName;
     return kOk;
 }
@@ -38,6 +40,7 @@ void ReadCef::close() {
     header_ = CefHeader();
     headerRead_ = false;
     dontUpdate_ = -1;
+    problem_.clear();
 }
 
 int ReadCef::readHeader() {
@@ -56,9 +59,44 @@ int ReadCef::readHeader() {
     scanner_.reset(file_.data(), file_.size(), dataStart, header_.endOfRecordMarker,
                    header_.dataUntil, maxValues);
     headerRead_ = true;
+    if (file_.cutShort()) {
+        problem_ = QStringLiteral("the file was cut short while its header was read");
+        return kFail;
+    }
     // A missing include is only a warning (archive files often include headers the user does
     // not have), but an include cycle or nesting beyond any sensible depth is a broken header.
-    return header_.includeProblems.isEmpty() ? kOk : kFail;
+    if (!header_.includeProblems.isEmpty()) {
+        problem_ = header_.includeProblems.join(QStringLiteral("; "));
+        return kFail;
+    }
+    problem_ = sizesBeyondData(dataStart, perRecord);
+    return problem_.isEmpty() ? kOk : kFail;
+}
+
+// Every value of a record takes at least one character and one separator, so a data section of
+// B bytes holds no record of more than (B + 1) / 2 values. Sizes beyond that cannot describe this
+// file's records (a header without any record is left alone: nothing will be read).
+QString ReadCef::sizesBeyondData(std::size_t dataStart, int64_t perRecord) const {
+    const std::size_t dataBytes = file_.size() > dataStart ? file_.size() - dataStart : 0;
+    const int64_t capacity = static_cast<int64_t>((dataBytes + 1) / 2);
+    if (perRecord <= capacity)
+        return {};
+    CefRecordScanner probe;
+    probe.reset(file_.data(), file_.size(), dataStart, header_.endOfRecordMarker, header_.dataUntil,
+                1);
+    CefRecord first;
+    if (probe.next(first) != kOk && first.values.empty())
+        return {};
+    const CefVariable* largest = nullptr;
+    for (const CefVariable& v : header_.variables)
+        if (!v.dataInHeader && (largest == nullptr || v.valueCount > largest->valueCount))
+            largest = &v;
+    return QStringLiteral("variable %1 declares SIZES %2 (%3 values per record of %4 in all), "
+                          "more than the %5 bytes of data in the file can hold")
+        .arg(largest->meta.NAME, largest->sizesText)
+        .arg(largest->valueCount)
+        .arg(perRecord)
+        .arg(dataBytes);
 }
 
 bool ReadCef::validIndex(int index) const {

@@ -52,6 +52,7 @@ public:
     int getDataValueDelta(int index, int which, float* value) override;
 
     QStringList missingIncludes() const override { return header_.missingIncludes; }
+    QString readProblem() const override { return problem_; }
     // Includes refused because they nest too deeply or form a cycle (readHeader then fails).
     QStringList includeProblems() const { return header_.includeProblems; }
 
@@ -59,6 +60,7 @@ public:
 
 private:
     bool validIndex(int index) const;
+    QString sizesBeyondData(std::size_t dataStart, int64_t perRecord) const;
     // The value ranges of a record variable in the current record, or false when the variable is
     // out of range, no record is current or the record is too short for it.
     bool recordValues(int index, const CefValueSpan*& first, int64_t& count) const;
@@ -72,4 +74,5 @@ private:
     CefRecord record_;
     int dontUpdate_ = -1;     // 0 between a look-ahead read and the call that takes it
     int lookAheadStatus_ = 0; // the status of that look-ahead read
+    QString problem_;         // why the file cannot be read, or why its data cannot be trusted
 };

@@ -17,7 +17,14 @@ int ReadCef::readRecord(bool updateNext) {
     }
     if (!headerRead_)
         return kFail;
-    const int status = scanner_.next(record_);
+    int status = scanner_.next(record_);
+    if (file_.cutShort()) {
+        // Another program shortened the file under us: what follows the cut reads as zeros.
+        problem_ = QStringLiteral("the file was cut short while it was being read");
+        record_.values.clear();
+        record_.base = nullptr;
+        status = kFail;
+    }
     if (!updateNext) {
         dontUpdate_ = 0;
         lookAheadStatus_ = status;

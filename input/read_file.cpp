@@ -10,20 +10,30 @@ constexpr int kFail = -100;
 
 int ReadFile::open(const QString& fileName) {
     close();
+    openProblem_.clear();
     if (fileName.endsWith(QLatin1String(".cef"), Qt::CaseInsensitive))
         thisFileType_ = kFileTypeCef;
     else if (fileName.endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
         thisFileType_ = kFileTypeCdf;
-    else
+    else {
+        openProblem_ = QStringLiteral("the name ends neither in .cef nor in .cdf");
         return kFail;
-    if (!QFileInfo(fileName).isFile())
+    }
+    const QFileInfo info(fileName);
+    if (!info.isFile()) {
+        openProblem_ = !info.exists() ? QStringLiteral("no such file")
+                       : info.isDir() ? QStringLiteral("is a directory")
+                                      : QStringLiteral("is not a regular file");
         return kFail;
+    }
     reader_ = thisFileType_ == kFileTypeCef ? makeCefReader() : makeCdfReader();
     if (reader_ == nullptr)
         return kFail;
     const int status = reader_->open(fileName);
-    if (status != 100)
+    if (status != 100) {
+        openProblem_ = reader_->readProblem();
         reader_.reset();
+    }
     return status;
 }
 
@@ -94,6 +104,10 @@ QString ReadFile::getVariableAttr(int i, const QString& name) const {
 }
 QStringList ReadFile::missingIncludes() const {
     return reader_ ? reader_->missingIncludes() : QStringList();
+}
+
+QString ReadFile::readProblem() const {
+    return reader_ ? reader_->readProblem() : openProblem_;
 }
 
 int ReadFile::readRecord(bool updateNext) {

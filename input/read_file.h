@@ -45,6 +45,8 @@ public:
     QString getGlobalAttr(const QString& name) const;
     QString getVariableAttr(int index, const QString& name) const;
     QStringList missingIncludes() const;
+    // Why opening, the header or the data failed, when the reader can tell; else empty.
+    QString readProblem() const;
 
     int readRecord(bool updateNext);
     int getDataValue(int index, int16_t* value);
@@ -68,6 +70,7 @@ public:
 private:
     int thisFileType_ = 0;
     std::unique_ptr<FormatReader> reader_;
+    QString openProblem_; // why the last open() failed
 };
 
 // Opens a file just far enough to tell which archive product it holds: a product code, or -1.

@@ -2,10 +2,10 @@
 // correction and restricted integration settings, and one variable description per value of a
 // record (time tags, mode words, moments, status words).
 
-#include "engine/vocabulary.h"
 #include "output/cef_number_format.h"
 #include "output/write_cef.h"
 #include "output/write_header_meta_variable.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "output/write_cef.h"
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "output/write_header_meta_variable.h"
 
-#include "engine/vocabulary.h"
 #include "output/cef_output_buffer.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 

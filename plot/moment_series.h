@@ -4,7 +4,7 @@
 // one time array and, per panel, its curves (values with gaps, ranges), its label and legends.
 // Nothing here draws; the drawing takes this data (moments_drawing.h).
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDate>
 #include <QString>

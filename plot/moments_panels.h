@@ -3,7 +3,7 @@
 // Which panels a moments plot has: the variables of a moments file matched against the plot
 // selection, in the order the variables occur in the file.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <QStringList>

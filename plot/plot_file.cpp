@@ -1,7 +1,7 @@
 #include "plot/plot_file.h"
 
-#include "engine/vocabulary.h"
 #include "plot/qsi_plot.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFileInfo>
 #include <QPageSize>

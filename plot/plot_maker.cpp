@@ -1,11 +1,11 @@
 #include "plot/plot_maker.h"
 
-#include "engine/vocabulary.h"
 #include "plot/moment_series.h"
 #include "plot/moments_drawing.h"
 #include "plot/plot_file.h"
 #include "plot/qsi_plot.h"
 #include "plot/rich_text_available.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 

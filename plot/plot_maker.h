@@ -5,7 +5,7 @@
 // plotted quantity or vector component (drawMomentsPlot). The spectrogram panel the settings can
 // ask for (includeSpectrogram) is not part of this plot: the spectrogram is its own image.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QImage>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "plot/spectro_maker.h"
 
-#include "engine/vocabulary.h"
 #include "plot/plot_file.h"
 #include "plot/qsi_plot.h"
 #include "plot/rich_text_available.h"
 #include "plot/spectrogram_drawing.h"
+#include "vocabulary/vocabulary.h"
 
 int SpectroMaker::getSpacecraftPotential(double azBegin, double azEnd, int* iScpCount, int iMax,
                                          const double* pX, const double* pA,

@@ -1,9 +1,9 @@
 #include "plot/spectrogram_source.h"
 
-#include "engine/vocabulary.h"
 #include "input/dataset_id.h"
 #include "plot/plot_time.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QStringList>
 #include <algorithm>

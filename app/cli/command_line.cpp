@@ -2,11 +2,12 @@
 
 #include "app/cli/application_identity.h"
 #include "app/cli/leading_number.h"
+#include "app/cli/moment_catalogue.h"
 #include "app/cli/plot_options.h"
 #include "app/cli/settings_request.h"
 #include "app/cli/toranmoments_parser.h"
-#include "engine/vocabulary.h"
 #include "input/read_file.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <cstring>
@@ -90,18 +91,14 @@ int drawPlots(const RunRequest& request, const PlotOptions& plots, CommandLinePl
 
 // Switches on, in the moments file, what the moments plot is asked to show.
 void addWrittenMoments(sWML& WML, const sWML& plotted) {
-    bool sWML::*const fields[] = {
-        &sWML::n,     &sWML::v,     &sWML::q,     &sWML::h,     &sWML::t,     &sWML::vpara,
-        &sWML::vperp, &sWML::tpara, &sWML::tperp, &sWML::qpara, &sWML::qperp, &sWML::hpara,
-        &sWML::hperp, &sWML::j,     &sWML::jpara, &sWML::jperp, &sWML::b,     &sWML::scp};
-    for (bool sWML::*field : fields)
-        WML.*field = WML.*field || plotted.*field;
+    for (const MomentEntry& moment : kMomentCatalogue)
+        WML.*(moment.write) = WML.*(moment.write) || plotted.*(moment.write);
 }
 
 // The command line without its plot options, which have been taken out into `plots`.
-int runArguments(int argc, const char* const* argv, QTextStream& err, const RunFunction& runner,
-                 const FileTypeFunction& fileType, const PlotOptions& plots,
-                 CommandLinePlotter* plotter) {
+int runArguments(int argc, const char* const* argv, QTextStream& err,
+                 const DetailedRunFunction& runner, const FileTypeFunction& fileType,
+                 const PlotOptions& plots, CommandLinePlotter* plotter) {
     const FileTypeFunction typeOf =
         fileType ? fileType : [](const char* name) { return quickCheckFileType(name); };
 
@@ -207,9 +204,12 @@ int runArguments(int argc, const char* const* argv, QTextStream& err, const RunF
     if (!runner)
         return fail(err, statusMessage(kStatusFail));
     int numRecords = 0;
-    const int status = runner(request, &numRecords);
+    QString problem;
+    const int status = runner(request, &numRecords, &problem);
     if (status != kStatusOk)
-        return fail(err, statusMessage(status));
+        return fail(err, problem.isEmpty()
+                             ? statusMessage(status)
+                             : statusMessage(status) + QStringLiteral(": ") + problem);
     if (plots.any())
         return drawPlots(request, plots, *plotter, err);
     return 0;
@@ -219,6 +219,17 @@ int runArguments(int argc, const char* const* argv, QTextStream& err, const RunF
 
 int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
                    const RunFunction& runner, const FileTypeFunction& fileType,
+                   CommandLinePlotter* plotter) {
+    DetailedRunFunction detailed;
+    if (runner)
+        detailed = [runner](const RunRequest& request, int* numRecords, QString*) {
+            return runner(request, numRecords);
+        };
+    return runCommandLine(argc, argv, out, err, detailed, fileType, plotter);
+}
+
+int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
+                   const DetailedRunFunction& runner, const FileTypeFunction& fileType,
                    CommandLinePlotter* plotter) {
     if (argc == 2 && same(argumentAt(argc, argv, 1), "--help")) {
         out << usageText();

@@ -11,6 +11,10 @@
 
 // Performs one moments run; returns its status (100 on success) and the number of records written.
 using RunFunction = std::function<int(const RunRequest& request, int* numRecords)>;
+// The same, also saying what a failed run found beyond its status code (the file and the
+// reason), which the error line adds to the status message.
+using DetailedRunFunction =
+    std::function<int(const RunRequest& request, int* numRecords, QString* problem)>;
 // Product code of a data file by its content (0, 1, 20, 100..104), or -1.
 using FileTypeFunction = std::function<int(const char* fileName)>;
 
@@ -27,6 +31,9 @@ bool startsWindow(int argc, const char* const* argv);
 // the plot options are refused.
 int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
                    const RunFunction& runner, const FileTypeFunction& fileType = {},
+                   CommandLinePlotter* plotter = nullptr);
+int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
+                   const DetailedRunFunction& runner, const FileTypeFunction& fileType = {},
                    CommandLinePlotter* plotter = nullptr);
 
 // The text that "--help" prints.

@@ -5,7 +5,7 @@
 // library; the command line reaches it only through CommandLinePlotter, which the program
 // supplies, so the command line itself needs Qt Core alone.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <memory>

@@ -46,9 +46,12 @@ int qMain(int argc, char** argv, CommandLinePlotter* plotter) {
             : std::make_unique<QCoreApplication>(applicationArgc, applicationArgv.data());
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const RunFunction runDriver = [](const RunRequest& request, int* numRecords) {
+    const DetailedRunFunction runDriver = [](const RunRequest& request, int* numRecords,
+                                             QString* problem) {
         ToranMoments moments;
-        return moments.run(request, numRecords);
+        const int status = moments.run(request, numRecords);
+        *problem = moments.problem();
+        return status;
     };
     return runCommandLine(argc, argv, out, err, runDriver, {}, plotter);
 }

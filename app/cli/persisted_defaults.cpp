@@ -1,35 +1,20 @@
 #include "app/cli/persisted_defaults.h"
 
 #include "app/cli/application_identity.h"
+#include "app/cli/moment_catalogue.h"
 
 #include <QSettings>
 
 namespace {
 
-struct IncludeKey {
-    const char* key;
-    bool sWML::*field;
-};
 struct FilterKey {
     const char* key;
     bool OutputFilters::*field;
 };
-struct PlotKey {
+struct SwitchKey {
     const char* key;
     bool sPML::*field;
 };
-
-constexpr IncludeKey kIncludeKeys[] = {
-    {"out-incl/n", &sWML::n},         {"out-incl/v", &sWML::v},
-    {"out-incl/vpara", &sWML::vpara}, {"out-incl/vperp", &sWML::vperp},
-    {"out-incl/q", &sWML::q},         {"out-incl/qpara", &sWML::qpara},
-    {"out-incl/qperp", &sWML::qperp}, {"out-incl/h", &sWML::h},
-    {"out-incl/hpara", &sWML::hpara}, {"out-incl/hperp", &sWML::hperp},
-    {"out-incl/p", &sWML::p},         {"out-incl/t", &sWML::t},
-    {"out-incl/tpara", &sWML::tpara}, {"out-incl/tperp", &sWML::tperp},
-    {"out-incl/j", &sWML::j},         {"out-incl/jpara", &sWML::jpara},
-    {"out-incl/jperp", &sWML::jperp}, {"out-incl/b", &sWML::b},
-    {"out-incl/scp", &sWML::scp}};
 
 constexpr FilterKey kFilterKeys[] = {{"out-filt/quality", &OutputFilters::quality},
                                      {"out-filt/whi", &OutputFilters::whi},
@@ -37,35 +22,43 @@ constexpr FilterKey kFilterKeys[] = {{"out-filt/quality", &OutputFilters::qualit
                                      {"out-filt/counts", &OutputFilters::stats},
                                      {"out-filt/datas", &OutputFilters::dataStream}};
 
-constexpr PlotKey kPlotKeys[] = {
-    {"plot-mom/on-off", &sPML::on},   {"plot-mom/spectro", &sPML::includeSpectrogram},
-    {"plot-mom/n", &sPML::n},         {"plot-mom/v", &sPML::v},
-    {"plot-mom/q", &sPML::q},         {"plot-mom/h", &sPML::h},
-    {"plot-mom/vpara", &sPML::vpara}, {"plot-mom/vperp", &sPML::vperp},
-    {"plot-mom/qpara", &sPML::qpara}, {"plot-mom/qperp", &sPML::qperp},
-    {"plot-mom/hpara", &sPML::hpara}, {"plot-mom/hperp", &sPML::hperp},
-    {"plot-mom/t", &sPML::t},         {"plot-mom/tpara", &sPML::tpara},
-    {"plot-mom/tperp", &sPML::tperp}, {"plot-mom/j", &sPML::j},
-    {"plot-mom/jpara", &sPML::jpara}, {"plot-mom/jperp", &sPML::jperp},
-    {"plot-mom/b", &sPML::b},         {"plot-mom/scp", &sPML::scp}};
+// The plot window's two switches, kept before its moment boxes.
+constexpr SwitchKey kPlotSwitchKeys[] = {{"plot-mom/on-off", &sPML::on},
+                                         {"plot-mom/spectro", &sPML::includeSpectrogram}};
 
 // A key counts as present when its integer reading differs from this default; a stored boolean
 // reads as 0 or 1, never as this.
 constexpr int kMissingKey = 11;
 
+void loadKey(QSettings& store, const QString& key, bool& value) {
+    if (store.value(key, kMissingKey).toInt() != kMissingKey)
+        value = store.value(key).toBool();
+}
+
 template <class Record, class Table>
 void loadKeys(QSettings& store, Record& record, const Table& table) {
-    for (const auto& entry : table) {
-        const QString key = QLatin1String(entry.key);
-        if (store.value(key, kMissingKey).toInt() != kMissingKey)
-            record.*(entry.field) = store.value(key).toBool();
-    }
+    for (const auto& entry : table)
+        loadKey(store, QLatin1String(entry.key), record.*(entry.field));
 }
 
 template <class Record, class Table>
 void saveKeys(QSettings& store, const Record& record, const Table& table) {
     for (const auto& entry : table)
         store.setValue(QLatin1String(entry.key), record.*(entry.field));
+}
+
+// Walks the moments with a store key in the given selection: every moment for the file's
+// includes, those with a plot panel for the plot boxes.
+template <class Visit> void forIncludeKeys(Visit visit) {
+    for (const MomentEntry& entry : kMomentCatalogue)
+        visit(includeStoreKey(entry), entry.write);
+}
+template <class Visit> void forPlotKeys(Visit visit) {
+    for (const SwitchKey& entry : kPlotSwitchKeys)
+        visit(QString(QLatin1String(entry.key)), entry.field);
+    for (const MomentEntry& entry : kMomentCatalogue)
+        if (entry.drawn)
+            visit(plotStoreKey(entry), entry.plot);
 }
 
 QSettings programStore() {
@@ -91,9 +84,12 @@ QString PersistedDefaultsStore::organizationName() {
 }
 
 void loadPersistedDefaults(QSettings& store, PersistedDefaults& defaults) {
-    loadKeys(store, defaults.include, kIncludeKeys);
+    forIncludeKeys([&](const QString& key, bool sWML::*field) {
+        loadKey(store, key, defaults.include.*field);
+    });
     loadKeys(store, defaults.filters, kFilterKeys);
-    loadKeys(store, defaults.plot, kPlotKeys);
+    forPlotKeys(
+        [&](const QString& key, bool sPML::*field) { loadKey(store, key, defaults.plot.*field); });
 }
 
 void loadPersistedDefaults(PersistedDefaults& defaults) {
@@ -102,7 +98,8 @@ void loadPersistedDefaults(PersistedDefaults& defaults) {
 }
 
 void saveOutputDefaults(QSettings& store, const sWML& include, const OutputFilters& filters) {
-    saveKeys(store, include, kIncludeKeys);
+    forIncludeKeys(
+        [&](const QString& key, bool sWML::*field) { store.setValue(key, include.*field); });
     saveKeys(store, filters, kFilterKeys);
 }
 
@@ -112,7 +109,7 @@ void saveOutputDefaults(const sWML& include, const OutputFilters& filters) {
 }
 
 void savePlotDefaults(QSettings& store, const sPML& plot) {
-    saveKeys(store, plot, kPlotKeys);
+    forPlotKeys([&](const QString& key, bool sPML::*field) { store.setValue(key, plot.*field); });
 }
 
 void savePlotDefaults(const sPML& plot) {
@@ -122,11 +119,9 @@ void savePlotDefaults(const sPML& plot) {
 
 QStringList persistedDefaultsKeys() {
     QStringList keys;
-    for (const auto& entry : kIncludeKeys)
-        keys << QLatin1String(entry.key);
+    forIncludeKeys([&](const QString& key, bool sWML::*) { keys << key; });
     for (const auto& entry : kFilterKeys)
         keys << QLatin1String(entry.key);
-    for (const auto& entry : kPlotKeys)
-        keys << QLatin1String(entry.key);
+    forPlotKeys([&](const QString& key, bool sPML::*) { keys << key; });
     return keys;
 }

@@ -4,7 +4,7 @@
 // includes, which spins are filtered out, and what the moments plot shows. Every key holds a
 // boolean; a key that is not in the store leaves the value as it was.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <QStringList>

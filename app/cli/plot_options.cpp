@@ -1,38 +1,12 @@
 #include "app/cli/plot_options.h"
 
+#include "app/cli/moment_catalogue.h"
+
 #include <QStringList>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-// A moment the moments plot can draw, by its field name in both selection records.
-struct PlottableMoment {
-    const char* name;
-    bool sPML::*plot;
-    bool sWML::*write;
-};
-
-constexpr PlottableMoment kPlottableMoments[] = {
-    {"n", &sPML::n, &sWML::n},
-    {"v", &sPML::v, &sWML::v},
-    {"t", &sPML::t, &sWML::t},
-    {"vpara", &sPML::vpara, &sWML::vpara},
-    {"vperp", &sPML::vperp, &sWML::vperp},
-    {"tpara", &sPML::tpara, &sWML::tpara},
-    {"tperp", &sPML::tperp, &sWML::tperp},
-    {"q", &sPML::q, &sWML::q},
-    {"qpara", &sPML::qpara, &sWML::qpara},
-    {"qperp", &sPML::qperp, &sWML::qperp},
-    {"h", &sPML::h, &sWML::h},
-    {"hpara", &sPML::hpara, &sWML::hpara},
-    {"hperp", &sPML::hperp, &sWML::hperp},
-    {"j", &sPML::j, &sWML::j},
-    {"jpara", &sPML::jpara, &sWML::jpara},
-    {"jperp", &sPML::jperp, &sWML::jperp},
-    {"b", &sPML::b, &sWML::b},
-    {"scp", &sPML::scp, &sWML::scp},
-};
 
 enum class Option {
     Plot,
@@ -149,8 +123,9 @@ bool imageSize(const QString& value, int* width, int* height) {
 
 QString momentNames() {
     QStringList names;
-    for (const PlottableMoment& moment : kPlottableMoments)
-        names << QLatin1String(moment.name);
+    for (const MomentEntry& moment : kMomentCatalogue)
+        if (moment.drawn)
+            names << QLatin1String(moment.name);
     return names.join(QStringLiteral(", "));
 }
 
@@ -158,11 +133,8 @@ QString momentNames() {
 bool addMoments(const char* option, const QString& list, PlotOptions* options, QString* error) {
     for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
-        const PlottableMoment* found = nullptr;
-        for (const PlottableMoment& moment : kPlottableMoments)
-            if (name == QLatin1String(moment.name))
-                found = &moment;
-        if (found == nullptr) {
+        const MomentEntry* found = findMoment(name);
+        if (found == nullptr || !found->drawn) {
             *error = QStringLiteral("unknown moment ") % quoted(name) % QStringLiteral(" for ") %
                      QLatin1String(option) % QStringLiteral(" (one of ") % momentNames() %
                      QLatin1Char(')');

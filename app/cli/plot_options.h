@@ -17,7 +17,7 @@
 //   --spectrogram-cmin/-cmax V  colour scale limits in the chosen units
 
 #include "app/cli/command_line_plotter.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "app/cli/settings_document.h"
 
-#include "engine/vocabulary.h"
+#include "app/cli/moment_catalogue.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -71,25 +72,8 @@ QString settingsDocumentText(const ToranmomentsParser& v) {
     writeText(xml, "mom_filename", v.outputFile);
 
     xml.writeEmptyElement(QStringLiteral("includes"));
-    writeInt(xml, "n", v.outInclN);
-    writeInt(xml, "v", v.outInclV);
-    writeInt(xml, "q", v.outInclQ);
-    writeInt(xml, "h", v.outInclH);
-    writeInt(xml, "vpara", v.outInclVpara);
-    writeInt(xml, "vperp", v.outInclVperp);
-    writeInt(xml, "qpara", v.outInclQpara);
-    writeInt(xml, "qperp", v.outInclQperp);
-    writeInt(xml, "hpara", v.outInclHpara);
-    writeInt(xml, "hperp", v.outInclHperp);
-    writeInt(xml, "p", v.outInclP);
-    writeInt(xml, "t", v.outInclT);
-    writeInt(xml, "tpara", v.outInclTpara);
-    writeInt(xml, "tperp", v.outInclTperp);
-    writeInt(xml, "j", v.outInclJ);
-    writeInt(xml, "jpara", v.outInclJpara);
-    writeInt(xml, "jperp", v.outInclJperp);
-    writeInt(xml, "b", v.outInclB);
-    writeInt(xml, "scp", v.outInclScP);
+    for (const MomentEntry& moment : kMomentCatalogue)
+        writeInt(xml, moment.name, v.*(moment.setting));
 
     xml.writeEmptyElement(QStringLiteral("filters"));
     writeInt(xml, "quality", v.filterQua);

@@ -1,7 +1,8 @@
 #include "app/cli/settings_request.h"
 
 #include "app/cli/leading_number.h"
-#include "engine/vocabulary.h"
+#include "app/cli/moment_catalogue.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 
@@ -60,25 +61,8 @@ void applySettingsToRequest(const ToranmomentsParser& s, RunRequest& r) {
 
     sWML& w = r.WML;
     w = sWML();
-    w.n = s.outInclN != 0;
-    w.v = s.outInclV != 0;
-    w.q = s.outInclQ != 0;
-    w.h = s.outInclH != 0;
-    w.t = s.outInclT != 0;
-    w.p = s.outInclP != 0;
-    w.vpara = s.outInclVpara != 0;
-    w.vperp = s.outInclVperp != 0;
-    w.qpara = s.outInclQpara != 0;
-    w.qperp = s.outInclQperp != 0;
-    w.hpara = s.outInclHpara != 0;
-    w.hperp = s.outInclHperp != 0;
-    w.tpara = s.outInclTpara != 0;
-    w.tperp = s.outInclTperp != 0;
-    w.j = s.outInclJ != 0;
-    w.jpara = s.outInclJpara != 0;
-    w.jperp = s.outInclJperp != 0;
-    w.scp = s.outInclScP != 0;
-    w.b = s.outInclB != 0;
+    for (const MomentEntry& moment : kMomentCatalogue)
+        w.*(moment.write) = s.*(moment.setting) != 0;
 
     r.fileName = settingsOutputName(s.outputDir, s.outputFile);
 }

@@ -1,5 +1,7 @@
 #include "app/cli/toranmoments_parser.h"
 
+#include "app/cli/moment_catalogue.h"
+
 #include <QIODevice>
 #include <QXmlStreamReader>
 #include <iterator>
@@ -37,17 +39,6 @@ constexpr IntAttribute kPotInts[] = {{u"units", &Parser::potOffset2units},
                                      {u"onoff", &Parser::onoff}};
 constexpr TextAttribute kOutputTexts[] = {{u"out_dir", &Parser::outputDir},
                                           {u"mom_filename", &Parser::outputFile}};
-constexpr IntAttribute kIncludeInts[] = {
-    {u"n", &Parser::outInclN},         {u"v", &Parser::outInclV},
-    {u"q", &Parser::outInclQ},         {u"h", &Parser::outInclH},
-    {u"p", &Parser::outInclP},         {u"t", &Parser::outInclT},
-    {u"vpara", &Parser::outInclVpara}, {u"vperp", &Parser::outInclVperp},
-    {u"qpara", &Parser::outInclQpara}, {u"qperp", &Parser::outInclQperp},
-    {u"hpara", &Parser::outInclHpara}, {u"hperp", &Parser::outInclHperp},
-    {u"tpara", &Parser::outInclTpara}, {u"tperp", &Parser::outInclTperp},
-    {u"j", &Parser::outInclJ},         {u"jpara", &Parser::outInclJpara},
-    {u"jperp", &Parser::outInclJperp}, {u"scp", &Parser::outInclScP},
-    {u"b", &Parser::outInclB}};
 constexpr IntAttribute kFilterInts[] = {{u"quality", &Parser::filterQua},
                                         {u"WHI", &Parser::filterWHI},
                                         {u"EFW", &Parser::filterEFW},
@@ -85,7 +76,6 @@ const ElementFields kElements[] = {
     {u"setup", kSetupTexts, countOf(kSetupTexts), nullptr, 0},
     {u"pot_corr", kPotTexts, countOf(kPotTexts), kPotInts, countOf(kPotInts)},
     {u"output", kOutputTexts, countOf(kOutputTexts), nullptr, 0},
-    {u"includes", nullptr, 0, kIncludeInts, countOf(kIncludeInts)},
     {u"filters", nullptr, 0, kFilterInts, countOf(kFilterInts)},
     {u"res_int_en", kEnergyTexts, countOf(kEnergyTexts), kEnergyInts, countOf(kEnergyInts)},
     {u"res_int_pl", kPolarTexts, countOf(kPolarTexts), kPolarInts, countOf(kPolarInts)},
@@ -109,6 +99,12 @@ bool ToranmomentsParser::isGiven(const QString& text) {
 }
 
 bool ToranmomentsParser::startElement(QStringView name, const QXmlStreamAttributes& attributes) {
+    if (name == u"includes") {
+        for (const QXmlStreamAttribute& attribute : attributes)
+            if (const MomentEntry* moment = findMoment(attribute.name()))
+                this->*(moment->setting) = attribute.value().toInt(); // 0 if no number
+        return true;
+    }
     for (const ElementFields& element : kElements) {
         if (name != QStringView(element.element))
             continue;

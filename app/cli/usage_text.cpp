@@ -1,6 +1,6 @@
 #include "app/cli/command_line.h"
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QStringList>
 

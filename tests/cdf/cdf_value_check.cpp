@@ -1,8 +1,8 @@
 #include "cdf/cdf_value_check.h"
 
-#include "input/cdf_epoch.h"
-#include "input/cdf_types.h"
-#include "input/cdf_value.h"
+#include "cdf/cdf_epoch.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_value.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 // Compares values read by our CDF reader with the text an independent reader (jcdf) printed.
 
-#include "input/cdf_file.h"
+#include "cdf/cdf_file.h"
 
 #include <QString>
 #include <cstdint>

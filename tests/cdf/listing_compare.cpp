@@ -1,7 +1,7 @@
 #include "cdf/listing_compare.h"
 
+#include "cdf/cdf_types.h"
 #include "cdf/cdf_value_check.h"
-#include "input/cdf_types.h"
 
 #include <gtest/gtest.h>
 

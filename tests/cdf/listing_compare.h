@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cdf/cdf_file.h"
 #include "cdf/jcdf_listing.h"
-#include "input/cdf_file.h"
 
 namespace toran::test {
 

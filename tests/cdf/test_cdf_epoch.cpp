@@ -1,6 +1,6 @@
 // CDF time types to ISO text, at the instants the CDF documentation fixes.
 
-#include "input/cdf_epoch.h"
+#include "cdf/cdf_epoch.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

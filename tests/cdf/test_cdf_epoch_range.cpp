@@ -2,7 +2,7 @@
 // beyond take the conventional values (the fill for later times, read back as the last instant
 // of year 9999; the pad for earlier ones, read back as 0000-01-01), never an overflow.
 
-#include "input/cdf_epoch.h"
+#include "cdf/cdf_epoch.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,11 +1,11 @@
 // Files written by CdfWriter read back through our reader and through jcdf, an independent one.
 
+#include "cdf/cdf_epoch.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "cdf/jcdf_listing.h"
 #include "cdf/listing_compare.h"
-#include "input/cdf_epoch.h"
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
-#include "output/cdf_writer.h"
 #include "support/test_paths.h"
 
 #include <QFileInfo>

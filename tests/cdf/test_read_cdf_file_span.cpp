@@ -3,11 +3,11 @@
 // CDF_EPOCH16, CDF_EPOCH or CDF_TIME_TT2000 times or as the text "t1/t2". Without a readable
 // entry the span runs from the first to the last record time.
 
-#include "input/cdf_epoch.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_epoch.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "input/read_cdf.h"
 #include "jcdf_listing.h"
-#include "output/cdf_writer.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // record variance (energies, angles of a distribution product) holds one record that stands for
 // every record; it neither adds a record to a file whose series are empty nor limits a longer one.
 
-#include "input/cdf_epoch.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_epoch.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "input/read_cdf.h"
-#include "output/cdf_writer.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

@@ -293,8 +293,8 @@ TEST_F(CefIncludes, CyclesAndDeepNestingAreErrorsNotCrashes) {
     const struct {
         const char* include;
         const char* problem;
-    } cases[] = {{"SELF.ceh", "include file SELF.ceh is part of an include cycle"},
-                 {"PING.ceh", "include file PING.ceh is part of an include cycle"},
+    } cases[] = {{"SELF.ceh", "include cycle: SELF.ceh -> SELF.ceh"},
+                 {"PING.ceh", "include cycle: PING.ceh -> PONG.ceh -> PING.ceh"},
                  {"D0.ceh", "is nested too deeply"}};
     for (const auto& c : cases) {
         write(mainDir_, QStringLiteral("cycle.cef"),

@@ -1,7 +1,7 @@
 #include "download/archive_download.h"
 #include "download/archive_query.h"
-#include "engine/vocabulary.h"
 #include "scripted_http_server.h"
+#include "vocabulary/vocabulary.h"
 #include "zip_builder.h"
 
 #include <QDir>
@@ -189,7 +189,7 @@ TEST_F(ArchiveDownloadTest, PasswordNeverInAnyReportedText) {
     run(good);
     ScriptedHttpServer refused({{403, "forbidden"}});
     run(refused);
-    ScriptedHttpServer closed({});
+    ScriptedHttpServer closed(QList<Response>{});
     const quint16 deadPort = [] {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);

@@ -3,7 +3,7 @@
 
 #include "engine/potential_window.h"
 #include "engine/record_writer.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
 

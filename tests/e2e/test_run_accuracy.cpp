@@ -4,7 +4,7 @@
 
 #include "e2e_support.h"
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
 

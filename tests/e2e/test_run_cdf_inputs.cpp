@@ -7,12 +7,15 @@
 #include "e2e_support.h"
 
 #include "app/cli/command_line.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
 #include "engine/toran_moments.h"
-#include "engine/vocabulary.h"
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
+#include "vocabulary/vocabulary.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <QStringList>

@@ -4,8 +4,8 @@
 #include "e2e_support.h"
 
 #include "engine/toran_moments.h"
-#include "engine/vocabulary.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -47,8 +47,9 @@ TEST_P(RecordPairing, RecordsPairOnlyWhenLessThanASecondApart) {
     if (!p.paired) {
         EXPECT_EQ(out.status, -22);
         EXPECT_EQ(out.records, 0);
-        // The run itself completed: its header-only file is there.
-        EXPECT_TRUE(QFileInfo::exists(r.fileName));
+        // A run that wrote no record leaves no file behind, and says no "Done".
+        EXPECT_FALSE(QFileInfo::exists(r.fileName));
+        EXPECT_FALSE(out.stdoutText.contains(QLatin1String("Done")));
         EXPECT_TRUE(out.rows.empty());
         return;
     }

@@ -1,10 +1,10 @@
 // Whole moments-file headers for three representative runs, compared line for line with
 // references written out by hand. The writer is driven in the order a run writes its header.
 
-#include "engine/vocabulary.h"
 #include "expected_header_texts.h"
 #include "golden_one_sensor_gse.h"
 #include "golden_two_sensor_and_pitch.h"
+#include "vocabulary/vocabulary.h"
 #include "written_file.h"
 
 #include <QDateTime>

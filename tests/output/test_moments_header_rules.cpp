@@ -1,7 +1,7 @@
 // The rules behind the run-describing header blocks: dataset title and field-name prefix, the
 // potential-correction entries and the restricted-integration blocks.
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 #include "written_file.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // The moments file takes its name only when a run completes: until close() the text goes to a
 // temporary file beside the target; a failed or abandoned run leaves the target as it was.
 
-#include "engine/vocabulary.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 #include "written_file.h"
 
 #include <QFile>

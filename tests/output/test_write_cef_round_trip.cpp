@@ -1,9 +1,9 @@
 // A moments file read back through the program's own CEF reader: every variable the header
 // describes is found with its size, units and fill, and every record value comes back.
 
-#include "engine/vocabulary.h"
 #include "input/read_file.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 #include "written_file.h"
 
 #include <QDateTime>

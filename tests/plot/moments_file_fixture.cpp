@@ -1,8 +1,8 @@
 #include "moments_file_fixture.h"
 
-#include "engine/vocabulary.h"
 #include "output/write_cef.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -81,8 +81,8 @@ TEST(PlotOptionErrors, EndTheRunBeforeTheDriverWithOneLine) {
         {"leea.cef --plot-panels b",
          QStringLiteral("ERROR: --plot-panels needs --plot FILE.png\n")},
         {"leea.cef --plot m.png --plot-panels density",
-         QStringLiteral("ERROR: unknown moment \"density\" for --plot-panels (one of n, v, t, "
-                        "vpara, vperp, tpara, tperp, q, qpara, qperp, h, hpara, hperp, j, jpara, "
+         QStringLiteral("ERROR: unknown moment \"density\" for --plot-panels (one of n, v, q, "
+                        "h, vpara, vperp, qpara, qperp, hpara, hperp, t, tpara, tperp, j, jpara, "
                         "jperp, b, scp)\n")},
         {"leea.cef --plot m.png --spectrogram-size 640x480",
          QStringLiteral("ERROR: --spectrogram-size needs --spectrogram FILE.png\n")},
@@ -102,8 +102,8 @@ TEST(PlotOptionErrors, EndTheRunBeforeTheDriverWithOneLine) {
         {"leea.cef --plot-size 640x480",
          QStringLiteral("ERROR: --plot-size needs --plot FILE.png or --spectrogram FILE.png\n")},
         {"leea.cef --plot m.png --plot-moments n,p",
-         QStringLiteral("ERROR: unknown moment \"p\" for --plot-moments (one of n, v, t, vpara, "
-                        "vperp, tpara, tperp, q, qpara, qperp, h, hpara, hperp, j, jpara, jperp, "
+         QStringLiteral("ERROR: unknown moment \"p\" for --plot-moments (one of n, v, q, h, vpara, "
+                        "vperp, qpara, qperp, hpara, hperp, t, tpara, tperp, j, jpara, jperp, "
                         "b, scp)\n")},
         {"leea.cef --spectrogram s.png --spectrogram-units flux",
          QStringLiteral("ERROR: invalid value \"flux\" for --spectrogram-units (energy-flux, "

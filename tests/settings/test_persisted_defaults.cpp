@@ -135,8 +135,8 @@ TEST_F(PersistedDefaultsTest, StoreHoldsExactlyTheKnownKeysUnderTheApplicationNa
     EXPECT_EQ(PersistedDefaultsStore::applicationName(), QStringLiteral("toranmoments_caa"));
 
     const QStringList expected = {
-        "out-incl/n",      "out-incl/v",       "out-incl/vpara",  "out-incl/vperp",
-        "out-incl/q",      "out-incl/qpara",   "out-incl/qperp",  "out-incl/h",
+        "out-incl/n",      "out-incl/v",       "out-incl/q",      "out-incl/h",
+        "out-incl/vpara",  "out-incl/vperp",   "out-incl/qpara",  "out-incl/qperp",
         "out-incl/hpara",  "out-incl/hperp",   "out-incl/p",      "out-incl/t",
         "out-incl/tpara",  "out-incl/tperp",   "out-incl/j",      "out-incl/jpara",
         "out-incl/jperp",  "out-incl/b",       "out-incl/scp",    "out-filt/quality",

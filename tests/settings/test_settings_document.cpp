@@ -1,6 +1,6 @@
 #include "app/cli/settings_document.h"
 #include "app/cli/toranmoments_parser.h"
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <QTemporaryDir>

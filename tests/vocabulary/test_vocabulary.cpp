@@ -1,5 +1,5 @@
-#include "engine/vocabulary.h"
 #include "input/dataset_id.h"
+#include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "cdf_traits.h"
 
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
 
 CdfTraits readCdfTraits(const QString& fileName) {
     CdfTraits traits;

@@ -1,10 +1,10 @@
 #include "tools/synth/cdf_conversion.h"
 #include "tools/synth/synth_time.h"
 
-#include "input/cdf_epoch.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_epoch.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_writer.h"
 #include "input/read_file.h"
-#include "output/cdf_writer.h"
 
 #include <cmath>
 #include <cstring>

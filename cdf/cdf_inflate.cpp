@@ -1,6 +1,6 @@
-#include "input/cdf_inflate.h"
+#include "cdf/cdf_inflate.h"
 
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <zlib.h>
 

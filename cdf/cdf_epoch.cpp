@@ -1,4 +1,4 @@
-#include "input/cdf_epoch.h"
+#include "cdf/cdf_epoch.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "output/cdf_writer.h"
+#include "cdf/cdf_writer.h"
 
-#include "engine/vocabulary.h"
-#include "input/cdf_types.h"
+#include "cdf/cdf_types.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QFile>
 #include <algorithm>

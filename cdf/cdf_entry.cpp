@@ -1,6 +1,6 @@
-#include "input/cdf_file.h"
-#include "input/cdf_types.h"
-#include "input/cdf_value.h"
+#include "cdf/cdf_file.h"
+#include "cdf/cdf_types.h"
+#include "cdf/cdf_value.h"
 
 namespace cdf {
 

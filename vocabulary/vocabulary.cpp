@@ -1,4 +1,4 @@
-#include "engine/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include <cstring>
 
