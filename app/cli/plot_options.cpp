@@ -11,7 +11,9 @@ namespace {
 enum class Option {
     Plot,
     PlotMoments,
+    PlotPanels,
     PlotSize,
+    SpectroSize,
     Spectrogram,
     SpectroUnits,
     SpectroEnergy,
@@ -30,7 +32,9 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"--plot", Option::Plot},
     {"--plot-moments", Option::PlotMoments},
+    {"--plot-panels", Option::PlotPanels},
     {"--plot-size", Option::PlotSize},
+    {"--spectrogram-size", Option::SpectroSize},
     {"--spectrogram", Option::Spectrogram},
     {"--spectrogram-units", Option::SpectroUnits},
     {"--spectrogram-energy", Option::SpectroEnergy},
@@ -126,13 +130,13 @@ QString momentNames() {
 }
 
 // Adds the moments of a comma-separated list to both selections.
-bool addMoments(const QString& list, PlotOptions* options, QString* error) {
+bool addMoments(const char* option, const QString& list, PlotOptions* options, QString* error) {
     for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
         const MomentEntry* found = findMoment(name);
         if (found == nullptr || !found->drawn) {
-            *error = QStringLiteral("unknown moment ") % quoted(name) %
-                     QStringLiteral(" for --plot-moments (one of ") % momentNames() %
+            *error = QStringLiteral("unknown moment ") % quoted(name) % QStringLiteral(" for ") %
+                     QLatin1String(option) % QStringLiteral(" (one of ") % momentNames() %
                      QLatin1Char(')');
             return false;
         }
@@ -142,16 +146,41 @@ bool addMoments(const QString& list, PlotOptions* options, QString* error) {
     return true;
 }
 
+// Images are written as PNG, PDF or SVG by the name's ending; any other name is refused before
+// the run rather than written as a PNG under a misleading name.
+bool imageName(const QString& value) {
+    const QString lower = value.toLower();
+    return lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".pdf")) ||
+           lower.endsWith(QLatin1String(".svg"));
+}
+
 bool applyOption(Option option, const char* name, const QString& value, PlotOptions* options,
                  QString* error) {
     SpectrogramRequest& spectro = options->spectro;
     double number = 0.0;
     switch (option) {
     case Option::Plot:
-        options->momentsPng = value;
+    case Option::Spectrogram:
+        if (!imageName(value)) {
+            *error = invalidValue(name, value,
+                                  QStringLiteral("a file name ending in .png, .pdf or .svg"));
+            return false;
+        }
+        (option == Option::Plot ? options->momentsPng : spectro.pngPath) = value;
         return true;
     case Option::PlotMoments:
-        return addMoments(value, options, error);
+        return addMoments(name, value, options, error);
+    case Option::PlotPanels:
+        options->panelsChosen = true;
+        return addMoments(name, value, options, error);
+    case Option::SpectroSize:
+        if (imageSize(value, &spectro.width, &spectro.height))
+            return true;
+        *error = invalidValue(name, value,
+                              QStringLiteral("WIDTHxHEIGHT, each side %1 to %2 pixels")
+                                  .arg(kMinImageSide)
+                                  .arg(kMaxImageSide));
+        return false;
     case Option::PlotSize:
         if (imageSize(value, &options->width, &options->height))
             return true;
@@ -160,9 +189,6 @@ bool applyOption(Option option, const char* name, const QString& value, PlotOpti
                                   .arg(kMinImageSide)
                                   .arg(kMaxImageSide));
         return false;
-    case Option::Spectrogram:
-        spectro.pngPath = value;
-        return true;
     case Option::SpectroUnits:
         if (wordCode(kUnitsWords, value, &spectro.units))
             return true;
@@ -201,11 +227,12 @@ bool applyOption(Option option, const char* name, const QString& value, PlotOpti
 }
 
 bool tunesMomentsPlot(Option option) {
-    return option == Option::PlotMoments;
+    return option == Option::PlotMoments || option == Option::PlotPanels;
 }
 
 bool tunesSpectrogram(Option option) {
-    return option != Option::Plot && option != Option::PlotMoments && option != Option::PlotSize &&
+    return option != Option::Plot && option != Option::PlotMoments &&
+           option != Option::PlotPanels && option != Option::PlotSize &&
            option != Option::Spectrogram;
 }
 
@@ -231,7 +258,6 @@ bool limitsRise(const SpectrogramRequest& spectro, QString* error) {
 int takePlotOptions(int argc, const char* const* argv, PlotOptions* options,
                     std::vector<const char*>* rest, QString* error) {
     *options = PlotOptions();
-    options->selection.n = options->selection.v = options->selection.t = true;
     rest->clear();
     if (argv == nullptr || argc < 1)
         return kStatusOk;
@@ -279,10 +305,15 @@ int takePlotOptions(int argc, const char* const* argv, PlotOptions* options,
     }
     if (options->wantsSpectrogram() && !limitsRise(options->spectro, error))
         return kStatusFail;
+    // Density, velocity and temperature unless the panels were chosen.
+    if (!options->panelsChosen)
+        options->selection.n = options->selection.v = options->selection.t = true;
     options->selection.plotWidth = options->width;
     options->selection.plotHeight = options->height;
-    options->spectro.width = options->width;
-    options->spectro.height = options->height;
+    if (options->spectro.width == 0) {
+        options->spectro.width = options->width;
+        options->spectro.height = options->height;
+    }
     return kStatusOk;
 }
 

@@ -4,9 +4,11 @@
 // classified, so their values (image names) are never mistaken for data files and the rest of
 // the command line reads exactly as without them.
 //
-//   --plot FILE.png             moments plot of the moments file the run writes
+//   --plot FILE.png             moments plot of the moments file the run writes (.pdf, .svg too)
 //   --plot-moments LIST         more moments for that plot (comma-separated field names)
+//   --plot-panels LIST          exactly these moments (no default density, velocity, temperature)
 //   --plot-size WIDTHxHEIGHT    pixel size of both images
+//   --spectrogram-size WxH      pixel size of the spectrogram alone
 //   --spectrogram FILE.png      spectrogram of the input distribution files
 //   --spectrogram-units U       energy-flux (default), number-flux or psd
 //   --spectrogram-energy E      all (default), above-potential or corrected
@@ -26,6 +28,7 @@ struct PlotOptions {
     sWML written;               // the --plot-moments names, which the moments file must hold
     SpectrogramRequest spectro; // pngPath empty: no spectrogram
     int width = 0, height = 0;  // 0: each drawing's default size
+    bool panelsChosen = false;  // --plot-panels: no default panels
 
     bool wantsMomentsPlot() const { return !momentsPng.isEmpty(); }
     bool wantsSpectrogram() const { return !spectro.pngPath.isEmpty(); }

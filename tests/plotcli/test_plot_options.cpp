@@ -5,6 +5,8 @@
 #include "app/cli/plot_options.h"
 
 #include <gtest/gtest.h>
+
+#include <QSize>
 #include <vector>
 
 using namespace plotcli;
@@ -30,13 +32,13 @@ TEST(PlotOptionValues, AreNeverTakenAsDataFiles) {
         const char* spectrogramPng;
     };
     const Case cases[] = {
-        {"leea.cef --plot heea.cef", "leea.cef", "", false, kCoordSensor, "heea.cef", ""},
-        {"leea.cef heea.cef --spectrogram pitch.cef", "leea.cef", "heea.cef", false, kCoordSensor,
-         "", "pitch.cef"},
-        {"heea.cef --plot efw.cef --spectrogram leea.cef", "heea.cef", "", false, kCoordSensor,
-         "efw.cef", "leea.cef"},
-        {"--plot-size 640x480 --plot leea.cef heea.cef", "heea.cef", "", false, kCoordSensor,
-         "leea.cef", ""},
+        {"leea.cef --plot heea.png", "leea.cef", "", false, kCoordSensor, "heea.png", ""},
+        {"leea.cef heea.cef --spectrogram pitch.svg", "leea.cef", "heea.cef", false, kCoordSensor,
+         "", "pitch.svg"},
+        {"heea.cef --plot efw.pdf --spectrogram leea.png", "heea.cef", "", false, kCoordSensor,
+         "efw.pdf", "leea.png"},
+        {"--plot-size 640x480 --plot leea.png heea.cef", "heea.cef", "", false, kCoordSensor,
+         "leea.png", ""},
         {"leea.cef --plot m.png --plot-moments b heea.cef", "leea.cef", "heea.cef", false,
          kCoordSensor, "m.png", ""},
     };
@@ -76,6 +78,25 @@ TEST(PlotOptionErrors, EndTheRunBeforeTheDriverWithOneLine) {
          QStringLiteral("ERROR: option --plot-moments needs a value\n")},
         {"leea.cef --plot-moments b",
          QStringLiteral("ERROR: --plot-moments needs --plot FILE.png\n")},
+        {"leea.cef --plot-panels b",
+         QStringLiteral("ERROR: --plot-panels needs --plot FILE.png\n")},
+        {"leea.cef --plot m.png --plot-panels density",
+         QStringLiteral("ERROR: unknown moment \"density\" for --plot-panels (one of n, v, q, "
+                        "h, vpara, vperp, qpara, qperp, hpara, hperp, t, tpara, tperp, j, jpara, "
+                        "jperp, b, scp)\n")},
+        {"leea.cef --plot m.png --spectrogram-size 640x480",
+         QStringLiteral("ERROR: --spectrogram-size needs --spectrogram FILE.png\n")},
+        // An image name of another ending is refused, never written as PNG under that name;
+        // a data file's name there is refused as an image and never read as data.
+        {"leea.cef --plot heea.cef",
+         QStringLiteral("ERROR: invalid value \"heea.cef\" for --plot (a file name ending in "
+                        ".png, .pdf or .svg)\n")},
+        {"leea.cef --plot m.jpg",
+         QStringLiteral("ERROR: invalid value \"m.jpg\" for --plot (a file name ending in .png, "
+                        ".pdf or .svg)\n")},
+        {"leea.cef --spectrogram spectrogram",
+         QStringLiteral("ERROR: invalid value \"spectrogram\" for --spectrogram (a file name "
+                        "ending in .png, .pdf or .svg)\n")},
         {"leea.cef --plot m.png --spectrogram-units psd",
          QStringLiteral("ERROR: --spectrogram-units needs --spectrogram FILE.png\n")},
         {"leea.cef --plot-size 640x480",
@@ -174,6 +195,78 @@ TEST(PlotMoments, AddsToTheDefaultPanelsAndToTheMomentsWritten) {
     EXPECT_TRUE(w.b && w.scp && w.jpara);
     EXPECT_TRUE(w.n && w.v && w.t && w.vpara && w.vperp);
     EXPECT_FALSE(w.jperp || w.q);
+}
+
+TEST(PlotPanels, ChooseThePanelsAndTheSizesFreely) {
+    struct Case {
+        const char* args;
+        bool n, v, t, b, scp;
+        QSize moments, spectrogram; // (0, 0): the drawing's default
+    };
+    const Case cases[] = {
+        {"leea.cef fgm.cef --plot m.png --plot-panels b",
+         false,
+         false,
+         false,
+         true,
+         false,
+         {0, 0},
+         {0, 0}},
+        {"leea.cef efw.cef --plot m.png --plot-panels t,scp --plot-moments n",
+         true,
+         false,
+         true,
+         false,
+         true,
+         {0, 0},
+         {0, 0}},
+        {"leea.cef --plot m.pdf --spectrogram s.svg --plot-size 800x1200 --spectrogram-size "
+         "1000x500",
+         true,
+         true,
+         true,
+         false,
+         false,
+         {800, 1200},
+         {1000, 500}},
+        {"leea.cef --plot m.png --spectrogram s.PNG --plot-size 800x1200",
+         true,
+         true,
+         true,
+         false,
+         false,
+         {800, 1200},
+         {800, 1200}},
+        {"leea.cef --plot m.png --spectrogram s.png --spectrogram-size 640x480",
+         true,
+         true,
+         true,
+         false,
+         false,
+         {0, 0},
+         {640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RecordingPlotter plotter;
+        const Outcome o = runCli(words(c.args), &plotter);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        ASSERT_TRUE(plotter.moments.has_value());
+        const sPML& p = plotter.moments->selection;
+        EXPECT_EQ(p.n, c.n);
+        EXPECT_EQ(p.v, c.v);
+        EXPECT_EQ(p.t, c.t);
+        EXPECT_EQ(p.b, c.b);
+        EXPECT_EQ(p.scp, c.scp);
+        EXPECT_EQ(QSize(static_cast<int>(p.plotWidth), static_cast<int>(p.plotHeight)), c.moments);
+        // The chosen panels are in the moments file.
+        EXPECT_TRUE(!c.b || o.request->WML.b);
+        EXPECT_TRUE(!c.scp || o.request->WML.scp);
+        if (plotter.spectrogram) {
+            EXPECT_EQ(QSize(plotter.spectrogram->width, plotter.spectrogram->height),
+                      c.spectrogram);
+        }
+    }
 }
 
 TEST(SpectrogramOptions, ReachTheDrawingWithTheRunsFiles) {
