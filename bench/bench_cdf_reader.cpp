@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,3 +122,72 @@ BENCHMARK(BM_ReadCdfRecordWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
+
+// Two GZIP-compressed distribution variables walked record by record through ReadCdf, as a run
+// reads a file holding both sensors: the time per spin stays the same whatever the file's length
+// (each variable keeps its own decompressed block).
+struct TwoVariableFile {
+    QTemporaryDir dir;
+    QString path;
+    bool ok = false;
+};
+
+TwoVariableFile& twoVariables(int spins) {
+    static std::map<int, TwoVariableFile> files;
+    TwoVariableFile& g = files[spins];
+    if (!g.path.isEmpty())
+        return g;
+    g.path = g.dir.path() + QStringLiteral("/two.cdf");
+    CdfWriter w;
+    w.create(g.path);
+    const int t =
+        w.defineVariable(QStringLiteral("time_tags__C1_CP_TRN_3DXPH_PSD"), cdf::kEpoch, {}, true);
+    const int a = w.defineVariable(QStringLiteral("Data_LEEA__C1_CP_TRN_3DXPH_PSD"), cdf::kReal4,
+                                   {32, 12, 44}, true, 1, true);
+    const int b = w.defineVariable(QStringLiteral("Data_HEEA__C1_CP_TRN_3DXPH_PSD"), cdf::kReal4,
+                                   {32, 12, 44}, true, 1, true);
+    std::vector<float> rec(kValues);
+    for (int r = 0; r < spins; ++r) {
+        for (int k = 0; k < kValues; ++k)
+            rec[std::size_t(k)] = valueAt(r, k);
+        const double epoch = 63145267200000.0 + 4000.0 * r;
+        w.appendRecords(t, &epoch, 1);
+        w.appendRecords(a, rec.data(), 1);
+        w.appendRecords(b, rec.data(), 1);
+    }
+    g.ok = w.close() == 100;
+    return g;
+}
+
+void BM_ReadCdfTwoCompressedVariables(benchmark::State& state) {
+    const int spins = int(state.range(0)) / (smokeRun() ? 20 : 1);
+    TwoVariableFile& g = twoVariables(spins);
+    std::vector<float> rec(kValues);
+    for (auto _ : state) {
+        ReadCdf reader;
+        if (!g.ok || reader.open(g.path) != 100 || reader.readHeader() != 100) {
+            state.SkipWithError("cannot write or open the CDF file");
+            return;
+        }
+        int r = 0;
+        while (reader.readRecord(true) == 100) {
+            for (int v : {1, 2}) {
+                if (reader.getDataValue(v, rec.data()) != 100 || rec[3] != valueAt(r, 3)) {
+                    state.SkipWithError("wrong values read");
+                    return;
+                }
+            }
+            ++r;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * spins);
+    state.SetComplexityN(spins);
+    state.SetLabel("spins, both sensors' distributions compressed");
+}
+BENCHMARK(BM_ReadCdfTwoCompressedVariables)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

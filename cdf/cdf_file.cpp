@@ -21,6 +21,8 @@ constexpr uint32_t kMagicV25 = 0x0000FFFFu;
 constexpr uint32_t kPlain = 0x0000FFFFu;
 constexpr uint32_t kWholeFileCompressed = 0xCCCC0001u;
 constexpr int kMaxDims = 10;
+constexpr int64_t kMaxInflateRatio = 1032;
+constexpr int64_t kInflateSlack = 1024;
 
 // Reads big-endian fields of internal records, never beyond the image; a read past the end
 // clears `ok` and gives 0, so a parser checks `ok` once after a group of fields.
@@ -128,9 +130,9 @@ void CdfFile::close() {
     zVars_.clear();
     attrs_.clear();
     rDims_.clear();
-    cachedVar_ = nullptr;
-    cachedOffset_ = -1;
-    cache_.clear();
+    rCaches_.clear();
+    zCaches_.clear();
+    blocksInflated_ = 0;
     scratch_.clear();
     fileCompression_ = 0;
 }
@@ -313,6 +315,8 @@ int CdfFile::parseGdr(int64_t gdrOffset) {
         rc = readVariables(zVdrHead, true, numZVars);
     if (rc == kStatusOk)
         rc = readAttributes(adrHead, numAttrs);
+    rCaches_.assign(rVars_.size(), BlockCache{});
+    zCaches_.assign(zVars_.size(), BlockCache{});
     return rc;
 }
 
@@ -453,6 +457,17 @@ int CdfFile::readVariables(int64_t head, bool isZ, int count) {
             if (rc != kStatusOk)
                 return rc;
         }
+        // Every record up to the last one is in the file: a variable without sparse records has
+        // its pad records written out, and a sparse variable's last record is one it stored.
+        // A count beyond the record index is damage, not records to walk through.
+        int64_t lastStored = -1;
+        for (const Block& b : v.blocks)
+            lastStored = std::max(lastStored, b.last);
+        if (v.maxRec > lastStored)
+            return fail(QStringLiteral("%1 claims %2 records but the file holds %3")
+                            .arg(label)
+                            .arg(v.maxRec + 1)
+                            .arg(lastStored + 1));
         seen[std::size_t(v.number)] = true;
         const int number = v.number;
         vars[std::size_t(number)] = std::move(v);
@@ -525,6 +540,15 @@ int CdfFile::collectBlocks(Variable& var, int64_t vxrHead) {
                 block.compressed = true;
                 if (!d.ok() || cSize < 0 || block.offset + cSize > rec.offset + rec.size)
                     return fail(QStringLiteral("a compressed block of %1 is damaged").arg(label));
+                // Deflate expands at most 1032 to 1 and run-length coding 128 to 1: a block that
+                // claims more records than its bytes can give is damaged.
+                int64_t need = 0;
+                if (mulOverflow(records, int64_t(var.recordBytes()), &need) ||
+                    need > kMaxInflateRatio * cSize + kInflateSlack)
+                    return fail(QStringLiteral("a compressed block of %1 claims more records than "
+                                               "its %2 bytes can hold")
+                                    .arg(label)
+                                    .arg(cSize));
             } else {
                 return fail(QStringLiteral("the record index of %1 points to a record of type %2")
                                 .arg(label)

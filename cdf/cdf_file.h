@@ -133,6 +133,8 @@ public:
     }
     // True when the record is not stored in the file (virtual).
     bool isVirtualRecord(const Variable& var, int64_t record) const;
+    // Compressed blocks inflated since the file was opened.
+    int64_t blocksInflated() const { return blocksInflated_; }
 
 private:
     int fail(const QString& text);
@@ -149,6 +151,10 @@ private:
                          uint8_t* out);
     void finishRecords(const Variable& var, uint8_t* out, int64_t count);
     int fillVirtual(const Variable& var, int64_t record, uint8_t* out);
+    // Hands back the mapped pages of a variable's data that lie behind `offset`.
+    struct BlockCache;
+    BlockCache& cacheOf(const Variable& var);
+    void releaseBehind(BlockCache& cache, int64_t offset);
 
     QFile file_;
     uchar* mapped_ = nullptr;
@@ -167,10 +173,16 @@ private:
     std::vector<Variable> rVars_, zVars_;
     std::vector<Attribute> attrs_;
 
-    // Last decompressed block, reused while a caller walks its records.
-    const Variable* cachedVar_ = nullptr;
-    int64_t cachedOffset_ = -1;
-    std::vector<uint8_t> cache_;
+    // Per variable: its last decompressed block, reused while a caller walks its records (each
+    // variable has its own, so reading several compressed variables record by record inflates
+    // every block once), and how far its mapped pages have been handed back.
+    struct BlockCache {
+        int64_t offset = -1; // of the block held, -1 for none
+        std::vector<uint8_t> bytes;
+        int64_t releasedFrom = -1; // file offset from which pages are still held
+    };
+    std::vector<BlockCache> rCaches_, zCaches_;
+    int64_t blocksInflated_ = 0;
     std::vector<uint8_t> scratch_;
 };
 

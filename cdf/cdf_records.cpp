@@ -5,11 +5,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // Record reading of CdfFile: locating records in the blocks of the record index, decompressing
 // blocks, filling records that are not stored, and reordering column-major records.
 
 namespace cdf {
+
+namespace {
+// Pages are handed back in steps of this size, so the calls stay rare.
+constexpr int64_t kReleaseStep = int64_t(8) << 20;
+} // namespace
 
 const Block* CdfFile::findBlock(const Variable& var, int64_t record) const {
     const auto& blocks = var.blocks;
@@ -32,31 +39,63 @@ int CdfFile::copyBlockRecords(const Variable& var, const Block& block, int64_t f
     const std::size_t recordBytes = var.recordBytes();
     const std::size_t skip = std::size_t(first - block.first) * recordBytes;
     const std::size_t bytes = std::size_t(count) * recordBytes;
+    BlockCache& cache = cacheOf(var);
     if (!block.compressed) {
+        releaseBehind(cache, block.offset + int64_t(skip));
         decodeValues(var.dataType, base_ + block.offset + skip, bytes, out);
         return kStatusOk;
     }
-    if (cachedVar_ != &var || cachedOffset_ != block.offset) {
-        cachedVar_ = nullptr;
+    if (cache.offset != block.offset) {
+        cache.offset = -1;
         const std::size_t expected = std::size_t(block.last - block.first + 1) * recordBytes;
         const uint8_t* data = base_ + block.offset;
         int rc = kStatusFail;
         QString why;
         if (var.compression == kCompressGzip)
-            rc = gunzipExact(data, std::size_t(block.size), expected, cache_, &why);
+            rc = gunzipExact(data, std::size_t(block.size), expected, cache.bytes, &why);
         else if (var.compression == kCompressRLE)
-            rc = runLengthDecodeExact(data, std::size_t(block.size), expected, cache_, &why);
+            rc = runLengthDecodeExact(data, std::size_t(block.size), expected, cache.bytes, &why);
         else if (var.compression == kCompressHuffman || var.compression == kCompressAdaptiveHuffman)
             why = QStringLiteral("Huffman compression is not supported");
         else
             why = QStringLiteral("unknown compression %1").arg(var.compression);
         if (rc != kStatusOk)
             return fail(QStringLiteral("variable %1: %2").arg(var.name, why));
-        cachedVar_ = &var;
-        cachedOffset_ = block.offset;
+        cache.offset = block.offset;
+        ++blocksInflated_;
+        releaseBehind(cache, block.offset + block.size);
     }
-    decodeValues(var.dataType, cache_.data() + skip, bytes, out);
+    decodeValues(var.dataType, cache.bytes.data() + skip, bytes, out);
     return kStatusOk;
+}
+
+CdfFile::BlockCache& CdfFile::cacheOf(const Variable& var) {
+    std::vector<BlockCache>& caches = var.isZ ? zCaches_ : rCaches_;
+    const std::size_t n = std::size_t(var.number);
+    if (n >= caches.size())
+        caches.resize(n + 1);
+    return caches[n];
+}
+
+// A variable's records are read forward, block after block: once a caller has gone past a good
+// stretch of its data, those pages of the mapping are handed back, so reading a file of many
+// gigabytes keeps the resident memory flat. Unmodified pages of a read-only mapping are only
+// dropped from this process, and read from the file again should anyone return to them.
+void CdfFile::releaseBehind(BlockCache& cache, int64_t offset) {
+    if (!mapped_ || base_ != mapped_)
+        return;
+    if (cache.releasedFrom < 0 || offset < cache.releasedFrom) {
+        cache.releasedFrom = offset;
+        return;
+    }
+    if (offset - cache.releasedFrom < kReleaseStep)
+        return;
+    static const int64_t page = int64_t(::sysconf(_SC_PAGESIZE));
+    const int64_t from = (cache.releasedFrom + page - 1) / page * page;
+    const int64_t to = offset / page * page;
+    if (to > from)
+        ::madvise(mapped_ + from, std::size_t(to - from), MADV_DONTNEED);
+    cache.releasedFrom = offset;
 }
 
 int CdfFile::fillVirtual(const Variable& var, int64_t record, uint8_t* out) {

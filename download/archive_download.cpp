@@ -133,6 +133,7 @@ void ArchiveDownload::get(const QString& path, QIODevice* sink) {
     connect(reply_, &QNetworkReply::downloadProgress, this, &ArchiveDownload::progress);
     connect(reply_, &QNetworkReply::readyRead, this, &ArchiveDownload::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &ArchiveDownload::onReplyFinished);
+    connect(reply_, &QNetworkReply::downloadProgress, this, &ArchiveDownload::transferProgress);
     emit stageStarted(tracker_);
     emit statusMessage(tracker_ == 0
                            ? QStringLiteral("Sent request to CAA, waiting for response...")

@@ -69,6 +69,8 @@ public:
 signals:
     void stageStarted(int stage);
     void statusMessage(const QString& text);
+    // Bytes of the current transfer received so far, of total (-1 while the server has not said).
+    void transferProgress(qint64 received, qint64 total);
     // Emitted once per start with result().status.
     void finished(int status);
     void progress(qint64 bytesReceived, qint64 bytesTotal);

@@ -1,5 +1,7 @@
 #include "engine/output_target.h"
 
+#include "vocabulary/vocabulary.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -14,16 +16,16 @@ bool statFile(const QString& path, struct stat* st) {
 int checkOutputTarget(const QString& output, const QStringList& inputs, QString* problem) {
     struct stat target {};
     if (!statFile(output, &target))
-        return 100; // a new file; whether it can be created is found when it is opened
+        return kStatusOk; // a new file; whether it can be created is found when it is opened
     if (S_ISDIR(target.st_mode)) {
         *problem = QStringLiteral("%1: is a directory").arg(output);
-        return -100;
+        return kStatusFail;
     }
     if (!S_ISREG(target.st_mode)) {
         *problem = QStringLiteral("%1: is not a regular file (a FIFO, device or socket); "
                                   "the moments file must be a regular file")
                        .arg(output);
-        return -100;
+        return kStatusFail;
     }
     for (const QString& input : inputs) {
         struct stat source {};
@@ -31,8 +33,8 @@ int checkOutputTarget(const QString& output, const QStringList& inputs, QString*
             source.st_ino == target.st_ino) {
             *problem = QStringLiteral("%1: is the input file %2; the output would replace it")
                            .arg(output, input);
-            return -100;
+            return kStatusFail;
         }
     }
-    return 100;
+    return kStatusOk;
 }

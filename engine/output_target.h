@@ -8,5 +8,5 @@
 #include <QString>
 #include <QStringList>
 
-// 100, or -100 with the reason in `problem`.
+// kStatusOk, or kStatusFail with the reason in `problem`.
 int checkOutputTarget(const QString& output, const QStringList& inputs, QString* problem);

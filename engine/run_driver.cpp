@@ -95,7 +95,7 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         if (skipReport_.isEmpty()) {
             std::printf("Done, written %d records to the output file.\n", records);
         } else {
-            std::printf("Done, written %d records to the output file (%s skipped).\n", records,
+            std::printf("Done, written %d records to the output file (%s passed over).\n", records,
                         loop.skips().countText().toLocal8Bit().constData());
             std::fprintf(stderr, "WARNING: %s\n", skipReport_.toLocal8Bit().constData());
             std::fflush(stderr);

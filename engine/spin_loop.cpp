@@ -328,7 +328,7 @@ void SpinLoop::processSpin() {
         // Two files that both claim one sensor cannot be combined.
         if (!spins[i].writable || (spins[i].leea.present && leea != nullptr) ||
             (spins[i].heea.present && heea != nullptr)) {
-            ++skips_.unusable;
+            skips_.unusable += (files[0]->given ? 1 : 0) + (files[1]->given ? 1 : 0);
             return;
         }
         if (spins[i].leea.present) {

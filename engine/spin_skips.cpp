@@ -5,7 +5,7 @@
 
 QString SpinSkips::countText() const {
     const int n = total();
-    return n == 1 ? QStringLiteral("1 spin") : QStringLiteral("%1 spins").arg(n);
+    return n == 1 ? QStringLiteral("1 input record") : QStringLiteral("%1 input records").arg(n);
 }
 
 int SpinSkips::total() const {
@@ -33,9 +33,9 @@ QString SpinSkips::describe(const QString& file1, const QString& file2) const {
         }
     }
     if (unusable > 0)
-        parts.append(QStringLiteral("%1 with a sensor mode or sizes that cannot be integrated")
+        parts.append(QStringLiteral("%1 in spins whose sensor mode or sizes cannot be integrated")
                          .arg(unusable));
     if (parts.isEmpty())
         return {};
-    return QStringLiteral("%1 skipped: %2").arg(countText(), parts.join(QStringLiteral("; ")));
+    return QStringLiteral("%1 passed over: %2").arg(countText(), parts.join(QStringLiteral("; ")));
 }

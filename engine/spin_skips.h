@@ -1,7 +1,7 @@
 #pragma once
 
-// Distribution records that gave no spin, and why: counted by the spin loop, reported at the end
-// of the run so that a run never drops spins silently.
+// Distribution records that gave no output record, and why: counted by the spin loop, reported at
+// the end of the run so that a run never drops spins silently. A record is one sensor's spin.
 
 #include <QString>
 
@@ -11,12 +11,12 @@ struct SpinSkips {
     int repeated[2] = {0, 0};   // the same time as the record before it
     int badTime[2] = {0, 0};    // a time tag that does not read
     int unpaired[2] = {0, 0};   // no record of the other file within a second
-    int unusable = 0;           // a sensor mode or sizes that cannot be integrated
+    int unusable = 0;           // in spins whose sensor mode or sizes cannot be integrated
 
     int total() const;
-    // "1 spin" or "N spins".
+    // "1 input record" or "N input records".
     QString countText() const;
     // One sentence listing every non-zero count, naming the files; empty when nothing was
-    // skipped.
+    // passed over.
     QString describe(const QString& file1, const QString& file2) const;
 };

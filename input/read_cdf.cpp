@@ -162,6 +162,7 @@ int ReadCdf::describeFill(int index, int* typeCode, QString* fillText) const {
     const bool haveValue = bytes >= cdf::typeSize(dataType) && bytes > 0;
     switch (dataType) {
     case cdf::kChar:
+    case cdf::kUChar:
         *typeCode = kTypeText;
         *fillText =
             entry ? entry->text()
@@ -191,17 +192,20 @@ int ReadCdf::describeFill(int index, int* typeCode, QString* fillText) const {
     case cdf::kUInt1:
         *typeCode = kTypeUByte;
         break;
-    default:
-        if (entry) {
-            *typeCode = -1;
-            *fillText = QStringLiteral("-1");
-            return kStatusFail;
-        }
-        // Without FILLVAL the stored type decides: integers that fit an int, the rest doubles.
-        const bool small =
-            dataType == cdf::kInt1 || dataType == cdf::kByte || dataType == cdf::kUInt2;
-        *typeCode = small ? kTypeInt : kTypeDouble;
+    // The other integers: those that fit an int read as int, the wider ones as double.
+    case cdf::kInt1:
+    case cdf::kByte:
+    case cdf::kUInt2:
+        *typeCode = kTypeInt;
         break;
+    case cdf::kUInt4:
+    case cdf::kInt8:
+        *typeCode = kTypeDouble;
+        break;
+    default:
+        *typeCode = -1;
+        *fillText = QStringLiteral("-1");
+        return kStatusFail;
     }
     *fillText = haveValue ? cdf::valueText(dataType, value) : QString();
     return kStatusOk;

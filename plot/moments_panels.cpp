@@ -119,42 +119,51 @@ QString momentPanelUnits(const QString& units) {
     return units.contains(QLatin1String("A/m^2")) ? QStringLiteral("A/micro-m^2") : units;
 }
 
-QString momentPanelName(const QString& lablaxis, const QStringList& components, int curves,
+namespace {
+
+// "Ve (para)" -> "Ve" and "para"; a name without a parenthesised qualifier has none.
+void splitQualifier(const QString& lablaxis, QString* base, QString* qualifier) {
+    const qsizetype open = lablaxis.lastIndexOf(QStringLiteral(" ("));
+    if (open < 0 || !lablaxis.endsWith(QLatin1Char(')'))) {
+        *base = lablaxis;
+        qualifier->clear();
+        return;
+    }
+    *base = lablaxis.left(open);
+    *qualifier = lablaxis.mid(open + 2, lablaxis.size() - open - 3);
+}
+
+} // namespace
+
+QString momentPanelName(const QStringList& curveLablaxis, const QStringList& components,
                         int component) {
+    if (curveLablaxis.isEmpty())
+        return QString();
     const QString componentText = component >= 0 && component < components.size()
                                       ? QLatin1Char('(') + components[component] + QLatin1Char(')')
                                       : QString();
-    if (curves == 2) {
-        // Parallel and perpendicular share the panel: the name drops the "(para)".
-        struct Short {
-            const char* full;
-            const char* shortName;
-            bool vector;
-        };
-        const Short shorts[] = {{"Te (para)", "Te", false},
-                                {"Ve (para)", "Ve", true},
-                                {"He (para)", "He", true},
-                                {"Qe (para)", "Qe", true},
-                                {"Je (para)", "Je", true}};
-        for (const Short& s : shorts) {
-            if (lablaxis.contains(QLatin1String(s.full))) {
-                const QString name = QLatin1String(s.shortName);
-                return s.vector ? name + componentText : name;
-            }
-        }
-        return lablaxis;
+    const QString& first = curveLablaxis.front();
+    if (curveLablaxis.size() == 1)
+        return first + componentText;
+    if (curveLablaxis.count(first) == curveLablaxis.size())
+        return first; // the components of one vector, told apart by the legend
+    QString base, qualifier;
+    splitQualifier(first, &base, &qualifier);
+    QStringList qualifiers;
+    for (const QString& name : curveLablaxis) {
+        QString curveBase, curveQualifier;
+        splitQualifier(name, &curveBase, &curveQualifier);
+        if (curveBase != base)
+            return first + componentText; // unrelated curves: the first one names the panel
+        if (!curveQualifier.isEmpty())
+            qualifiers << curveQualifier;
     }
-    if (curves == 1 && component >= 0)
-        return lablaxis + componentText;
-    return lablaxis;
+    return base + componentText + QLatin1Char(' ') + qualifiers.join(QStringLiteral(", "));
 }
 
-QString momentCurveLegend(const QString& panelName, const QString& curveLablaxis,
-                          const QStringList& curveComponents, int k) {
-    for (const char* vectorName : {"Ve", "He", "Qe", "Je"})
-        if (panelName.contains(QLatin1String(vectorName)))
-            return curveLablaxis;
-    if (curveComponents.size() < 2 || k >= curveComponents.size())
+QString momentCurveLegend(const QString& curveLablaxis, const QStringList& curveComponents,
+                          int component, bool wholeVector) {
+    if (!wholeVector || component < 0 || component >= curveComponents.size())
         return curveLablaxis;
-    return curveLablaxis + QLatin1Char('(') + curveComponents[k] + QLatin1Char(')');
+    return curveLablaxis + QLatin1Char('(') + curveComponents[component] + QLatin1Char(')');
 }

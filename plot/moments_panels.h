@@ -31,10 +31,12 @@ std::vector<PlotPanel> assignMomentPanels(const QStringList& names,
                                           const std::vector<double>& fills, const sPML& selection,
                                           std::vector<double>* scaleFactors);
 
-// The vertical label's name of a panel (without units): its first curve's LABLAXIS, shortened
-// in a two-curve panel ("Ve (para)" -> "Ve") and followed by the component of a vector
-// component panel ("Ve(x)").
-QString momentPanelName(const QString& lablaxis, const QStringList& components, int curves,
+// The name a panel shows (without units), from the LABLAXIS of each of its curves. One curve:
+// the name, with the component of a vector component panel ("Ve(x)"). The three components of
+// one vector: the vector's name ("B"). A parallel and perpendicular pair: the common name, the
+// component, and both qualifiers, so it never reads like the bulk quantity ("Ve(x) para, perp",
+// "Te para, perp").
+QString momentPanelName(const QStringList& curveLablaxis, const QStringList& components,
                         int component);
 
 // Units as the plot shows them: currents in A/micro-m^2 (their values are scaled by 1e6).
@@ -43,6 +45,7 @@ QString momentPanelUnits(const QString& units);
 // The REPRESENTATION_1 text as a list of component names ("x", "y", "z").
 QStringList momentComponents(const QString& representation);
 
-// Legend of curve k of a panel with more than one curve.
-QString momentCurveLegend(const QString& panelName, const QString& curveLablaxis,
-                          const QStringList& curveComponents, int k);
+// Legend of one curve of a panel with more than one curve: its LABLAXIS ("Ve (perp)"), with its
+// component when the panel holds the components of one vector ("B(z)").
+QString momentCurveLegend(const QString& curveLablaxis, const QStringList& curveComponents,
+                          int component, bool wholeVector);

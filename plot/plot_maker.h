@@ -1,7 +1,9 @@
 #pragma once
 
-// The moments plot: a finished moments file read back through the reading interface and drawn as
-// stacked time series sharing one time axis, one panel per plotted quantity or vector component.
+// The moments plot: a finished moments file read back through the reading interface
+// (loadMomentSeries) and drawn as stacked time series sharing one time axis, one panel per
+// plotted quantity or vector component (drawMomentsPlot). The spectrogram panel the settings can
+// ask for (includeSpectrogram) is not part of this plot: the spectrogram is its own image.
 
 #include "vocabulary/vocabulary.h"
 
@@ -26,7 +28,8 @@ public:
     bool useRichText = false;
 };
 
-// The moments plot of a file written to a PNG file, for the command line: 100 or a status code
-// (with a message in *error when error is not null). Needs a QGuiApplication.
-int renderMomentsPlot(const QString& momentsFile, const sPML& settings, const QString& pngPath,
+// The moments plot of a file written to plotPath as PNG, PDF or SVG by its ending, for the
+// command line: 100 or a status code (with a message in *error when error is not null). Needs a
+// QGuiApplication.
+int renderMomentsPlot(const QString& momentsFile, const sPML& settings, const QString& plotPath,
                       QString* error);

@@ -54,6 +54,22 @@ int QsiPlot::saveToFile(const QString& fileName) const {
 
 void QsiPlot::setBackgroundColor(const QColor& colour) {
     plot.fill(colour);
+    if (pagePainter != nullptr)
+        pagePainter->fillRect(QRectF(0, 0, imageWidthPlot, imageHeightPlot), colour);
+}
+
+QsiPlot::PagePainter::PagePainter(QsiPlot& engine) : active(engine.pagePainter) {
+    if (active != nullptr) {
+        active->save();
+        return;
+    }
+    own = std::make_unique<QPainter>(&engine.plot);
+    active = own.get();
+}
+
+QsiPlot::PagePainter::~PagePainter() {
+    if (own == nullptr)
+        active->restore();
 }
 
 int QsiPlot::setLayout(int rows, int cols, const QString& title, const QString& subTitle) {
@@ -62,7 +78,8 @@ int QsiPlot::setLayout(int rows, int cols, const QString& title, const QString& 
         return kStatusTooManyPanels;
     }
     if (!title.isEmpty()) {
-        QPainter painter(&plot);
+        PagePainter page(*this);
+        QPainter& painter = *page;
         painter.setPen(Qt::black);
         painter.setRenderHint(QPainter::TextAntialiasing);
         if (subTitle.isEmpty()) {
@@ -153,6 +170,7 @@ void QsiPlot::computeCellGeometry() {
         if (showValueX[row] == 1)
             ++total;
     }
+    heightOfValuesX = valuesStripHeight();
     widthSubPlot = (imageWidthPlot - lMarginDef - rMarginDef) / numCols;
     heightSubPlot = (imageHeightPlot - titleHeight - total * heightOfValuesX - 7.0) / numRows;
     layoutDone = true;
@@ -175,7 +193,8 @@ void QsiPlot::drawFrame(int iRow, int iCol, bool draw) {
     iPlotHeight = static_cast<int>(plotHeights[i]);
     if (!draw)
         return;
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setPen(QPen(Qt::black, iPlotLineWidth));
     painter.drawRect(QRectF(plotStartsX[i], plotStartsY[i], plotWidths[i], plotHeights[i]));
 }

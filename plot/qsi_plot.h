@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -32,6 +35,10 @@ public:
     QsiPlot& operator=(const QsiPlot&) = delete;
 
     const QImage& image() const { return plot; }
+    // From now on every operation paints with painter (a vector page: PDF, SVG) instead of into
+    // the image; the page's geometry and text sizes stay those of the image (96 dots per inch).
+    // The painter must outlive the drawing; null returns to the image.
+    void paintInto(QPainter* painter) { pagePainter = painter; }
     // Writes the page; the format follows the file name's ending. 100 or -100.
     int saveToFile(const QString& fileName) const;
 
@@ -67,16 +74,18 @@ public:
     // Row (iWhat 0) or column (iWhat 1) of a panel.
     int indexPositionReturn(int iRow, int iCol, int iWhat) const;
 
-    // Scaling (no drawing). Times are seconds of the day of initialDate.
-    void getAutoScaleX(const double* data, int size, double userStartTime, double userStopTime,
-                       double* durationMajor, int* numMinorTicks, double* valMin,
-                       double* valMax) const;
-    void getAutoScaleY(double min, double max, int* numMajorTicks, int* numMinorTicks,
-                       double* valMin, double* valMax, int scaleType) const;
-    void determineXaxisTicks(double stTime, double spTime, double* durationMajor,
-                             int* ticksMinor) const;
-    void determineYaxisTicks(double yMin, double yMax, double* yAxisMin, double* yAxisMax,
-                             double* tics, int scaleType) const;
+    // Scaling (no drawing, no page needed). Times are seconds of the day of initialDate. A span
+    // of more than a minute starts on the minute at or before its start and ends on the minute
+    // at or after its end, so no data falls outside the axis.
+    static void getAutoScaleX(const double* data, int size, double userStartTime,
+                              double userStopTime, double* durationMajor, int* numMinorTicks,
+                              double* valMin, double* valMax);
+    static void getAutoScaleY(double min, double max, int* numMajorTicks, int* numMinorTicks,
+                              double* valMin, double* valMax, int scaleType);
+    static void determineXaxisTicks(double stTime, double spTime, double* durationMajor,
+                                    int* ticksMinor);
+    static void determineYaxisTicks(double yMin, double yMax, double* yAxisMin, double* yAxisMax,
+                                    double* tics, int scaleType);
     double getValueFromPositionX(int iRow, int iCol, double in) const;
     double getValueFromPositionY(int iRow, int iCol, double in) const;
     static void toTime(int milliseconds, int* hour, int* min, int* sec, int* msec);
@@ -90,6 +99,10 @@ public:
     void drawCurve(int iRow, int iCol, const QColor& colour, int nPoints, const double* xData,
                    const double* yData, const QString& name, int plotSymbol);
     void showLegend(int iRow, int iCol, int num, int plotSymbol);
+    // Legend entry number num for a curve of the given colour and name, on a white box so that
+    // it reads over the curves.
+    void showLegendEntry(int iRow, int iCol, int num, const QColor& colour, const QString& name,
+                         int plotSymbol);
     void setLabelX(int iRow, int iCol, const QString& label);
     void setLabelY(int iRow, int iCol, const QString& label);
     void drawPlotTitle(int iRow, int iCol, const QString& title);
@@ -115,6 +128,15 @@ public:
     // only with rich-text layout). Returns the size callers use for spacing.
     QSizeF drawRichText(const QString& textIn, const QFont& font, int alignment, QPainter* painter,
                         int process) const;
+    // The size drawRichText gives the text: its real width and line height, no margins.
+    QSizeF measureText(const QString& textIn, const QFont& font, int process) const;
+
+    // Every text drawn, with its rectangle on the page, so that a layout can be checked.
+    struct DrawnText {
+        QString text;
+        QRectF box;
+    };
+    const std::vector<DrawnText>& drawnTexts() const { return texts; }
 
     // Fields (the callers set initialYear, initialDoy and initialDate).
     int initialYear = 0, initialDoy = 0;
@@ -161,6 +183,23 @@ public:
     bool useGUI = false;
 
 private:
+    // The painter of one operation: its own on the image, or the long-lived painter of a vector
+    // page, saved and restored around the operation.
+    class PagePainter {
+    public:
+        explicit PagePainter(QsiPlot& engine);
+        ~PagePainter();
+        PagePainter(const PagePainter&) = delete;
+        PagePainter& operator=(const PagePainter&) = delete;
+        QPainter& operator*() { return *active; }
+
+    private:
+        std::unique_ptr<QPainter> own;
+        QPainter* active;
+    };
+
+    QPainter* pagePainter = nullptr;
+    mutable std::vector<DrawnText> texts;
     // A panel's frame and its axis limits in drawing space (logarithms on logarithmic axes).
     struct PanelMap {
         double x0, y0, w, h, xMin, xMax, yMin, yMax;
@@ -176,6 +215,14 @@ private:
     void computeCellGeometry();
     void prepareSymbol(const QColor& colour, int plotSymbol);
     void drawLogTicksY(QPainter& painter, int index, bool labels, bool exponentForm);
+    // Draws y tick labels (value text at a pixel height) kept inside the panel's own height and
+    // never over one another: the ends first, then the others where they fit.
+    void drawTickLabelsY(QPainter& painter, int index,
+                         const std::vector<std::pair<double, QString>>& labels);
+    // The label font, from fontLabels down, at which the longest of the lines fits room.
+    QFont fitLabelFont(const QStringList& lines, double room) const;
+    // Space the time labels and the date line need under a frame.
+    double valuesStripHeight() const;
     void drawLogTicksX(QPainter& painter, int index, bool exponentForm);
     double colourPosition(double z, double colourBarMin, double colourBarMax) const;
     void fillSlice(QPainter& painter, double u, double x1, double x2, double y1, double y2) const;

@@ -12,7 +12,7 @@ constexpr int kFirstDecade = -8;
 constexpr int kLastDecade = 7;
 // Label positions below the frame of a panel that prints x values.
 constexpr double kXLabelOffset = 15.0;
-constexpr double kDateLineOffset = 11.0;
+constexpr double kDateGap = 1.0;
 // More minor ticks than this per major step would only blacken the axis.
 constexpr int kMaxMinorTicks = 100;
 
@@ -35,7 +35,8 @@ void QsiPlot::setNumTicksY(int iRow, int iCol, int numMajor, int numMinor) {
     const PanelMap map = panelMap(index);
     const bool labels = numCols == 1 || indexPositionReturn(iRow, iCol, 1) == 0;
     const bool exponentForm = useExponentForm(axisLimits[index][1][0], axisLimits[index][1][1]);
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     setSolidPen(painter, iPlotLineWidth);
     if (scaleTypeY[index] == 1) {
@@ -45,19 +46,16 @@ void QsiPlot::setNumTicksY(int iRow, int iCol, int numMajor, int numMinor) {
     const int majors = std::clamp(numMajor, 1, std::max(1, static_cast<int>(map.h)));
     const int minors = std::min(numMinor, kMaxMinorTicks);
     const double spacing = map.h / majors;
+    std::vector<std::pair<double, QString>> tickLabels;
     for (int i = 0; i <= majors; ++i) {
         const double py = map.y0 + i * spacing;
         painter.drawLine(QLineF(map.x0, py, map.x0 + iPlotTickMajor, py));
         painter.drawLine(QLineF(map.x0 + map.w, py, map.x0 + map.w - iPlotTickMajor, py));
         if (yGrid)
             drawGridLine(painter, iPlotLineWidth, QLineF(map.x0, py, map.x0 + map.w, py));
-        if (labels) {
-            painter.save();
-            painter.translate(map.x0 - gapBetweenAxisAndTick, py);
-            drawRichText(tickText(getValueFromPositionY(iRow, iCol, py), exponentForm, 3),
-                         fontTicks, 1, &painter, 0);
-            painter.restore();
-        }
+        if (labels)
+            tickLabels.emplace_back(
+                py, tickText(getValueFromPositionY(iRow, iCol, py), exponentForm, 3));
         if (i == majors)
             break;
         for (int j = 0; j < minors; ++j) {
@@ -66,10 +64,37 @@ void QsiPlot::setNumTicksY(int iRow, int iCol, int numMajor, int numMinor) {
             painter.drawLine(QLineF(map.x0 + map.w, pm, map.x0 + map.w - iPlotTickMinor, pm));
         }
     }
+    // The two ends first: they tell the axis's range.
+    if (tickLabels.size() > 2)
+        std::rotate(tickLabels.begin() + 1, tickLabels.end() - 1, tickLabels.end());
+    drawTickLabelsY(painter, index, tickLabels);
+}
+
+void QsiPlot::drawTickLabelsY(QPainter& painter, int index,
+                              const std::vector<std::pair<double, QString>>& labels) {
+    const double top = plotStartsY[index], bottom = top + plotHeights[index];
+    std::vector<std::pair<double, double>> taken; // vertical extents of the labels drawn
+    for (const auto& [py, text] : labels) {
+        const double h = measureText(text, fontTicks, 0).height();
+        // Inside the panel's own height, so it never reaches a neighbouring panel's labels.
+        const double y = bottom - top > h ? std::clamp(py, top + h / 2.0, bottom - h / 2.0)
+                                          : (top + bottom) / 2.0;
+        const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& extent) {
+            return y - h / 2.0 < extent.second && y + h / 2.0 > extent.first;
+        });
+        if (overlaps)
+            continue;
+        taken.emplace_back(y - h / 2.0, y + h / 2.0);
+        painter.save();
+        painter.translate(plotStartsX[index] - gapBetweenAxisAndTick, y);
+        drawRichText(text, fontTicks, 1, &painter, 0);
+        painter.restore();
+    }
 }
 
 void QsiPlot::drawLogTicksY(QPainter& painter, int index, bool labels, bool exponentForm) {
     const PanelMap map = panelMap(index);
+    std::vector<std::pair<double, QString>> tickLabels;
     for (const LogTick& tick : logAxisTicks(map.yMin, map.yMax, kFirstDecade, kLastDecade)) {
         const double py = map.py(tick.position);
         const int length = tick.major ? iPlotTickMajor : iPlotTickMinor;
@@ -79,13 +104,10 @@ void QsiPlot::drawLogTicksY(QPainter& painter, int index, bool labels, bool expo
             if (tick.major && yGrid)
                 drawGridLine(painter, iPlotLineWidth, QLineF(map.x0, py, map.x0 + map.w, py));
         }
-        if (labels && tick.labelled) {
-            painter.save();
-            painter.translate(map.x0 - gapBetweenAxisAndTick, py);
-            drawRichText(tickText(tick.value, exponentForm, 0), fontTicks, 1, &painter, 0);
-            painter.restore();
-        }
+        if (labels && tick.labelled)
+            tickLabels.emplace_back(py, tickText(tick.value, exponentForm, 0));
     }
+    drawTickLabelsY(painter, index, tickLabels);
 }
 
 void QsiPlot::setNumTicksX(int iRow, int iCol, double durMajor, int numMinor) {
@@ -93,7 +115,8 @@ void QsiPlot::setNumTicksX(int iRow, int iCol, double durMajor, int numMinor) {
     if (index < 0)
         return;
     const PanelMap map = panelMap(index);
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     setSolidPen(painter, iPlotLineWidth);
     if (scaleTypeX[index] == 1) {
@@ -114,6 +137,7 @@ void QsiPlot::setNumTicksX(int iRow, int iCol, double durMajor, int numMinor) {
     const double bottom = map.y0 + map.h;
     bool haveFirst = false, haveNextDay = false;
     double firstX = 0.0, nextDayX = 0.0, lastLabelHeight = 0.0;
+    // Under the time labels, clear of them: from their real height and the date's own.
     for (int i = 0; i <= majors; ++i) {
         const double px = map.x0 + i * step;
         if (px > right)
@@ -150,7 +174,10 @@ void QsiPlot::setNumTicksX(int iRow, int iCol, double durMajor, int numMinor) {
     }
     if (plotType[index] == 0 || !values || !haveFirst)
         return;
-    const double dateY = bottom + kDateLineOffset + lastLabelHeight;
+    const double dateHeight =
+        measureText(initialDate.toString(QStringLiteral("yyyy-MM-dd")), fontTicksX, 0).height();
+    const double dateY =
+        bottom + kXLabelOffset + lastLabelHeight / 2.0 + kDateGap + dateHeight / 2.0;
     auto drawDate = [&](double x, const QDate& date) {
         painter.save();
         painter.translate(x, dateY);
@@ -183,4 +210,11 @@ void QsiPlot::drawLogTicksX(QPainter& painter, int index, bool exponentForm) {
             painter.restore();
         }
     }
+}
+
+double QsiPlot::valuesStripHeight() const {
+    // The time labels centred kXLabelOffset below the frame, the date line under them, a pixel to
+    // spare; the strip itself is followed by the cell's bottom margin.
+    const double line = measureText(QStringLiteral("00:00:00"), fontTicksX, 0).height();
+    return std::max(heightOfValuesX, kXLabelOffset + 1.5 * line + kDateGap + 2.0 - bMarginDef);
 }

@@ -76,7 +76,8 @@ void QsiPlot::drawSpectrogramSlice(int iRow, int iCol, double z, double xBegin, 
     const double u = colourPosition(z, colourBarMin, colourBarMax);
     if (u == 1.0)
         return;
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     fillSlice(painter, u, map.px(map.clampX(xBegin)), map.px(map.clampX(xEnd)),
               map.py(map.clampY(yBegin)), map.py(map.clampY(yEnd)));
 }
@@ -101,7 +102,8 @@ void QsiPlot::drawColourBox(int iRow, int iCol, double colourBarMin, double colo
     if (!(h > 0.0))
         return;
 
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
     painter.save();

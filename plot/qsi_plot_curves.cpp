@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +14,11 @@ constexpr double kGapValue = -3.4e38;
 // Values of this magnitude or more break a curve.
 constexpr double kBreakMagnitude = 1e30;
 constexpr double kLegendLineLength = 20.0;
+// Rotated y labels: centre line left of the tick labels, and the smallest size before a label
+// is broken into two lines.
+constexpr double kLabelCentreX = 15.0;
+constexpr double kSmallestLabelPoints = 7.0;
+constexpr double kTinyPoints = 1.0;
 
 bool isLineCode(int plotSymbol) {
     return plotSymbol == 0 || (plotSymbol >= 7 && plotSymbol <= 10);
@@ -85,19 +92,23 @@ void QsiPlot::drawCurve(int iRow, int iCol, const QColor& colour, int nPoints, c
             ys[i] = logY ? SafeLog(yData[i]) : yData[i];
     }
 
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setPen(QPen(colour, iCurveLineWidth, penStyleFor(plotSymbol)));
     painter.setClipRect(QRectF(map.x0, map.y0, map.w, map.h));
-    const double left = map.px(map.xMin), right = map.px(map.xMax);
-    const double top = map.py(map.yMax);
+    const double xLow = std::min(map.xMin, map.xMax), xHigh = std::max(map.xMin, map.xMax);
+    const double yHigh = std::max(map.yMin, map.yMax);
     const bool line = isLineCode(plotSymbol);
     for (int i = 1; i < nPoints; ++i) {
         if (ys[i] == kGapValue || ys[i - 1] == kGapValue)
             continue;
+        // A segment wholly beyond the left, right or upper end of the axes is not drawn (clamped
+        // it would be a false line along the frame); one lying on an end is data and is drawn.
+        if ((xs[i - 1] < xLow && xs[i] < xLow) || (xs[i - 1] > xHigh && xs[i] > xHigh) ||
+            (ys[i - 1] > yHigh && ys[i] > yHigh))
+            continue;
         const double x1 = map.px(map.clampX(xs[i - 1])), y1 = map.py(map.clampY(ys[i - 1]));
         const double x2 = map.px(map.clampX(xs[i])), y2 = map.py(map.clampY(ys[i]));
-        if ((x1 == left && x2 == left) || (x1 == right && x2 == right) || (y1 == top && y2 == top))
-            continue;
         if (line)
             painter.drawLine(QLineF(x1, y1, x2, y2));
         else
@@ -106,27 +117,38 @@ void QsiPlot::drawCurve(int iRow, int iCol, const QColor& colour, int nPoints, c
 }
 
 void QsiPlot::showLegend(int iRow, int iCol, int num, int plotSymbol) {
+    showLegendEntry(iRow, iCol, num, myOwnColor, myOwnName, plotSymbol);
+}
+
+void QsiPlot::showLegendEntry(int iRow, int iCol, int num, const QColor& colour,
+                              const QString& name, int plotSymbol) {
     const int index = panelIndex(iRow, iCol);
     if (index < 0)
         return;
     const PanelMap map = panelMap(index);
-    const double h = QFontMetricsF(fontLegends, &plot).boundingRect(myOwnName).height();
+    const QSizeF size = measureText(name, fontLegends, 0);
+    const double h = size.height();
     const double anchorX = legendLocation == 1 ? map.x0 + 15.0 : map.x0 + map.w + 8.0;
     const double anchorY = map.y0 + 15.0 + num * h;
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // The entry's own white box: entries stacked below each other tile into one legend box.
+    const QRectF box(anchorX - 4.0, anchorY - h / 2.0, kLegendLineLength + 8.0 + size.width() + 8.0,
+                     h);
+    painter.fillRect(box.intersected(QRectF(map.x0 + 1, map.y0 + 1, map.w - 2, map.h - 2)),
+                     Qt::white);
     painter.setPen(Qt::black);
     painter.save();
     painter.translate(anchorX + kLegendLineLength + 8.0, anchorY);
-    drawRichText(myOwnName, fontLegends, 0, &painter, 0);
+    drawRichText(name, fontLegends, 0, &painter, 0);
     painter.restore();
-    const double sampleY = anchorY - h / 4.0;
     if (isLineCode(plotSymbol)) {
-        painter.setPen(QPen(myOwnColor, iPlotLineWidth, penStyleFor(plotSymbol)));
-        painter.drawLine(QLineF(anchorX, sampleY, anchorX + kLegendLineLength, sampleY));
+        painter.setPen(QPen(colour, iPlotLineWidth, penStyleFor(plotSymbol)));
+        painter.drawLine(QLineF(anchorX, anchorY, anchorX + kLegendLineLength, anchorY));
     } else {
-        prepareSymbol(myOwnColor, plotSymbol);
-        painter.drawImage(QPointF(anchorX + 10.0 - 3.5, sampleY - 3.5), symbolToPlot);
+        prepareSymbol(colour, plotSymbol);
+        painter.drawImage(QPointF(anchorX + 10.0 - 3.5, anchorY - 3.5), symbolToPlot);
     }
 }
 
@@ -134,19 +156,58 @@ void QsiPlot::setLabelY(int iRow, int iCol, const QString& label) {
     const int index = panelIndex(iRow, iCol);
     if (index < 0)
         return;
-    QPainter painter(&plot);
+    // The label may use its panel's whole cell height; a longer one is set smaller, and below
+    // the smallest readable size it is broken into two lines (name over units), set as large as
+    // then fits.
+    const double room = std::max(1.0, plotHeights[index] + tMarginDef + bMarginDef - 2.0);
+    QStringList lines = {label};
+    QFont font = fitLabelFont(lines, room);
+    if (font.pointSizeF() < kSmallestLabelPoints) {
+        const qsizetype split = label.lastIndexOf(QStringLiteral(" ("));
+        const qsizetype at = split > 0 ? split : label.lastIndexOf(QLatin1Char(' '));
+        if (at > 0) {
+            lines = {label.left(at), label.mid(at + 1)};
+            font = fitLabelFont(lines, room);
+        }
+    }
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
-    painter.translate(15.0, plotStartsY[index] + plotHeights[index] / 2.0);
-    painter.rotate(270.0);
-    drawRichText(label, fontLabels, 2, &painter, 2);
+    const double lineHeight = measureText(label, font, 2).height();
+    const double firstX = kLabelCentreX - (lines.size() - 1) * lineHeight / 2.0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        painter.save();
+        painter.translate(firstX + i * lineHeight, plotStartsY[index] + plotHeights[index] / 2.0);
+        painter.rotate(270.0);
+        drawRichText(lines[i], font, 2, &painter, 2);
+        painter.restore();
+    }
+}
+
+QFont QsiPlot::fitLabelFont(const QStringList& lines, double room) const {
+    QFont font = fontLabels;
+    auto widest = [&]() {
+        double w = 0.0;
+        for (const QString& line : lines)
+            w = std::max(w, measureText(line, font, 2).width());
+        return w;
+    };
+    double width = widest();
+    if (width > room)
+        font.setPointSizeF(std::max(kTinyPoints, font.pointSizeF() * room / width));
+    // Text does not scale exactly with its size: step down until it fits.
+    for (int i = 0; i < 20 && widest() > room && font.pointSizeF() > kTinyPoints; ++i)
+        font.setPointSizeF(std::max(kTinyPoints, font.pointSizeF() * 0.95));
+    return font;
 }
 
 void QsiPlot::setLabelX(int iRow, int iCol, const QString& label) {
     const int index = panelIndex(iRow, iCol);
     if (index < 0)
         return;
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
     painter.translate(plotStartsX[index] + plotWidths[index] / 2.0,
@@ -158,7 +219,8 @@ void QsiPlot::drawPlotTitle(int iRow, int iCol, const QString& title) {
     const int index = panelIndex(iRow, iCol);
     if (index < 0)
         return;
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
     painter.translate(plotStartsX[index] + 8.0, plotStartsY[index] + 15.0);
@@ -173,7 +235,8 @@ void QsiPlot::drawLineY(int iRow, int iCol, const QColor& colour, int plotLine, 
     const double y = scaleTypeY[index] == 1 ? SafeLog(yValue) : yValue;
     if (!(y > std::min(map.yMin, map.yMax) && y < std::max(map.yMin, map.yMax)))
         return;
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setPen(QPen(colour, iCurveLineWidth, penStyleFor(plotLine)));
     const double py = map.py(y);
     painter.drawLine(QLineF(map.x0, py, map.x0 + map.w, py));

@@ -22,7 +22,8 @@ void QsiPlot::setVantrelEnergyTable(int iRow, int iCol, int n, const float* lowe
     const PanelMap map = panelMap(index);
     const bool logY = scaleTypeY[index] == 1;
     numEnergyBinVantrel = std::clamp(n, 0, kMaxEnergyBands);
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(QColor(QStringLiteral("black")), iPlotLineWidth));
     bool sideTextsDrawn = false;
@@ -93,7 +94,8 @@ void QsiPlot::drawVantrelSlice(int iRow, int iCol, double z, double xBegin, doub
         const double a = std::clamp(angle, 0.0, kFullPitchAngle);
         return std::clamp(lowEdge + (highEdge - lowEdge) * a / kFullPitchAngle, top, bottom);
     };
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     fillSlice(painter, u, map.px(map.clampX(xBegin)), map.px(map.clampX(xEnd)),
               pitchToPixel(yBegin), pitchToPixel(yEnd));
 }
@@ -103,7 +105,8 @@ void QsiPlot::drawVantrelEnergyLines(int iRow, int iCol) {
     if (index < 0)
         return;
     const PanelMap map = panelMap(index);
-    QPainter painter(&plot);
+    PagePainter page(*this);
+    QPainter& painter = *page;
     painter.setPen(QPen(QColor(QStringLiteral("black")), iPlotLineWidth));
     for (int i = 0; i < numEnergyBinVantrel; ++i) {
         for (double edge : {static_cast<double>(energyLowerVantrel[i]),

@@ -35,6 +35,12 @@ double truncateToMinute(double seconds) {
     return hour * 3600.0 + min * 60.0;
 }
 
+// The whole minute at or after a time: the axis must reach the last data.
+double roundUpToMinute(double seconds) {
+    const double down = truncateToMinute(seconds);
+    return down < seconds ? down + 60.0 : down;
+}
+
 } // namespace
 
 void QsiPlot::toTime(int milliseconds, int* hour, int* min, int* sec, int* msec) {
@@ -51,7 +57,7 @@ QString QsiPlot::toTimeString(int milliseconds) {
 }
 
 void QsiPlot::determineYaxisTicks(double yMin, double yMax, double* yAxisMin, double* yAxisMax,
-                                  double* tics, int scaleType) const {
+                                  double* tics, int scaleType) {
     const double rawStep = (yMax - yMin) / 6.0;
     double step = kLargestYStep;
     for (double candidate : kYSteps) {
@@ -71,7 +77,7 @@ void QsiPlot::determineYaxisTicks(double yMin, double yMax, double* yAxisMin, do
 }
 
 void QsiPlot::getAutoScaleY(double min, double max, int* numMajorTicks, int* numMinorTicks,
-                            double* valMin, double* valMax, int scaleType) const {
+                            double* valMin, double* valMax, int scaleType) {
     // A panel without one valid value arrives with sentinels (or fills) as its range.
     if (!std::isfinite(min) || !std::isfinite(max) || std::fabs(min) >= kNoDataMagnitude ||
         std::fabs(max) >= kNoDataMagnitude) {
@@ -96,7 +102,7 @@ void QsiPlot::getAutoScaleY(double min, double max, int* numMajorTicks, int* num
 }
 
 void QsiPlot::determineXaxisTicks(double stTime, double spTime, double* durationMajor,
-                                  int* ticksMinor) const {
+                                  int* ticksMinor) {
     const double minutes = (spTime - stTime) / 60.0;
     for (const TimeStepRow& row : kTimeSteps) {
         if (minutes < row.spanBelowMinutes) {
@@ -111,7 +117,7 @@ void QsiPlot::determineXaxisTicks(double stTime, double spTime, double* duration
 
 void QsiPlot::getAutoScaleX(const double* data, int size, double userStartTime, double userStopTime,
                             double* durationMajor, int* numMinorTicks, double* valMin,
-                            double* valMax) const {
+                            double* valMax) {
     double start = 0.0, stop = 0.0;
     if (userStartTime >= 0.0 && userStopTime >= 0.0) {
         start = userStartTime;
@@ -122,7 +128,7 @@ void QsiPlot::getAutoScaleX(const double* data, int size, double userStartTime, 
     }
     if ((size == -1 || size > 0) && userStopTime - userStartTime > 60.0) {
         start = truncateToMinute(start);
-        stop = truncateToMinute(stop);
+        stop = roundUpToMinute(stop);
     }
     *valMin = start;
     *valMax = stop;

@@ -26,13 +26,15 @@ double alignmentOffset(int alignment, double width) {
 QSizeF QsiPlot::drawRichText(const QString& textIn, const QFont& font, int alignment,
                              QPainter* painter, int process) const {
     if (!useGUI) {
-        // Worker threads draw plain text: a text document needs the GUI thread.
+        // Worker threads draw plain text: a text document needs the GUI thread. The text's box
+        // is its line (ascent over descent), centred on the origin.
         const QFontMetricsF metrics(font, painter->device());
-        const QRectF box = metrics.boundingRect(textIn);
-        const double w = box.width(), h = box.height();
+        const double w = metrics.horizontalAdvance(textIn), h = metrics.height();
+        const double dx = alignmentOffset(alignment, w);
         painter->setFont(font);
-        painter->drawText(QPointF(alignmentOffset(alignment, w), 0.3 * h), textIn);
-        return QSizeF(1.1 * w, 1.1 * h);
+        painter->drawText(QPointF(dx, h / 2.0 - metrics.descent()), textIn);
+        texts.push_back({textIn, painter->transform().mapRect(QRectF(dx, -h / 2.0, w, h))});
+        return QSizeF(w, h);
     }
     QString text = textIn;
     if (process == 1)
@@ -41,6 +43,8 @@ QSizeF QsiPlot::drawRichText(const QString& textIn, const QFont& font, int align
         text = rewriteCaretSuperscripts(text);
     QTextDocument document;
     document.setDefaultFont(font);
+    // The layout's default margin would make every text look taller than it is.
+    document.setDocumentMargin(0.0);
     document.setHtml(text);
     const QSizeF size = document.size();
     const double dx = alignmentOffset(alignment, size.width());
@@ -48,6 +52,21 @@ QSizeF QsiPlot::drawRichText(const QString& textIn, const QFont& font, int align
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, painter->pen().color());
     document.documentLayout()->draw(painter, context);
+    texts.push_back({textIn, painter->transform().mapRect(QRectF(QPointF(0, 0), size))});
     painter->translate(-dx, size.height() / 2.0);
     return size;
+}
+
+QSizeF QsiPlot::measureText(const QString& textIn, const QFont& font, int process) const {
+    if (!useGUI) {
+        const QFontMetricsF metrics(font, &plot);
+        return QSizeF(metrics.horizontalAdvance(textIn), metrics.height());
+    }
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0.0);
+    document.setHtml(process == 1   ? rewriteExponentLabel(textIn)
+                     : process == 2 ? rewriteCaretSuperscripts(textIn)
+                                    : textIn);
+    return document.size();
 }

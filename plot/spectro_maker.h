@@ -3,34 +3,14 @@
 // The energy-time spectrogram of the input electron distributions: time across, energy up on a
 // logarithmic axis, every azimuth sector and energy bin of every spin a coloured rectangle on a
 // logarithmic colour scale, optionally with the spacecraft potential drawn over it and the
-// energies masked or corrected by it.
+// energies masked or corrected by it. The data come from SpectrogramSource, the drawing from
+// SpectrogramPainter; the maker joins them for the window and the command line.
+
+#include "plot/spectrogram_drawing.h"
+#include "plot/spectrogram_source.h"
 
 #include <QImage>
 #include <QString>
-
-// Phase space density (s^3/km^6) times energy squared (eV^2) to differential energy flux in
-// ergs/(cm^2 s sr eV).
-inline constexpr double cPtoD = 9.907880889867832e-12;
-// The same for the number flux, as far as the system carries it.
-inline constexpr double cPtoN = 1.0;
-
-// Units of the spectrogram's values.
-inline constexpr int kSpectroPhaseSpaceDensity = 0;
-inline constexpr int kSpectroEnergyFlux = 1;
-inline constexpr int kSpectroNumberFlux = 2;
-// Energy handling.
-inline constexpr int kSpectroMeasured = 0;
-inline constexpr int kSpectroHideBelowPotential = 1;
-inline constexpr int kSpectroCorrected = 2;
-// Edge value of a bin that vanishes under the potential.
-inline constexpr double kVanishedEdge = -100.0;
-
-// The energy edges of one bin as drawn: lower = centre - lowerDelta, upper = centre +
-// upperDelta, then corrected by (spectroEnergy 2) or masked below (1) the potential when it is
-// valid. Returns false when the bin is not drawn (a negative centre, or vanished: both edges
-// kVanishedEdge).
-bool spectroBinEdges(double centre, double lowerDelta, double upperDelta, double potential,
-                     int spectroEnergy, double* lower, double* upper);
 
 class SpectroMaker {
 public:
@@ -40,14 +20,14 @@ public:
     SpectroMaker& operator=(const SpectroMaker&) = delete;
 
     // 100; -30 when a file cannot be opened; -3 when the potential file is no spacecraft
-    // potential; -1 when a distribution file is no TORAN distribution.
+    // potential; -1 when a distribution file is no TORAN distribution; -27 without any
+    // distribution file.
     int makePlot();
+    // The maker's settings as the data and drawing sides take them.
+    SpectrogramInputs inputs() const;
+    SpectrogramScale scale() const;
 
-    // Potential for the interval [azBegin, azEnd) from the samples pX (seconds) and pA, walking
-    // forward from *iScpCount (a cursor the caller keeps between calls): a sample inside the
-    // interval is taken, else the samples on either side (each within 6 s of the interval) are
-    // interpolated at its centre. 100 when found (the cursor then moves back 8 samples), else
-    // -100 with *potential 0.
+    // spacecraftPotentialAt (spectrogram_source.h), with the caller's cursor *iScpCount.
     int getSpacecraftPotential(double azBegin, double azEnd, int* iScpCount, int iMax,
                                const double* pX, const double* pA, double* potential) const;
 
@@ -72,7 +52,7 @@ public:
 // Units code of the window's units text.
 int spectroUnitsFromText(const QString& units);
 
-// The spectrogram written to a PNG file, for the command line: 100 or a status code (with its
-// message in *error when error is not null). The maker's qPlot is drawn (with rich-text labels on
-// the GUI thread) and saved to pngPath.
-int renderSpectrogram(SpectroMaker& maker, const QString& pngPath, QString* error);
+// The spectrogram written to plotPath as PNG, PDF or SVG by its ending, for the command line:
+// 100 or a status code (with its message in *error when error is not null). The maker's qPlot
+// receives the page when it is drawn as an image.
+int renderSpectrogram(SpectroMaker& maker, const QString& plotPath, QString* error);

@@ -6,10 +6,12 @@
 #include "cdf/cdf_value_check.h"
 #include "cdf/jcdf_listing.h"
 #include "cdf/listing_compare.h"
+#include "input/read_file.h"
 #include "support/test_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace toran::test;
@@ -41,6 +43,61 @@ TEST_P(CdfFixture, MatchesTheJcdfListing) {
     // the global attributes it reached and stops.
     const bool listsData = !QFileInfo::exists(path + QStringLiteral(".jcdf.err"));
     expectMatchesListing(file, listing, listsData);
+}
+
+// Through the reader interface every fixture's header is taken, whatever the types of its
+// FILLVALs: each numeric fill equals jcdf's, and the first record of every integer variable
+// (INT1, UINT1, UINT2, UINT4, INT8, BYTE) reads as jcdf lists it.
+TEST_P(CdfFixture, ReaderInterfaceGivesTheJcdfFillsAndIntegers) {
+    TORAN_REQUIRE_FIXTURES();
+    const QString path = fixture(QString::fromLatin1(GetParam()));
+    JcdfListing listing;
+    ASSERT_TRUE(readJcdfListing(listingOf(path), &listing));
+    ReadFile reader;
+    ASSERT_EQ(reader.open(path), 100);
+    ASSERT_EQ(reader.readHeader(), 100);
+    const bool listsData = !QFileInfo::exists(path + QStringLiteral(".jcdf.err"));
+    const QStringList integers = {QStringLiteral("INT1"),  QStringLiteral("UINT1"),
+                                  QStringLiteral("UINT2"), QStringLiteral("UINT4"),
+                                  QStringLiteral("INT8"),  QStringLiteral("BYTE")};
+    struct Check {
+        int index;
+        QStringList expected;
+    };
+    std::vector<Check> firstRecords;
+    for (const JcdfVariable& v : listing.variables) {
+        if (!v.isZ)
+            continue;
+        const int index = reader.getVariableNumber(v.name);
+        ASSERT_GE(index, 0) << v.name.toStdString();
+        for (const auto& [name, value] : v.attributes) {
+            bool numeric = false;
+            const double fill = value.toDouble(&numeric);
+            if (name != QLatin1String("FILLVAL") || !numeric ||
+                v.typeName.contains(QLatin1String("EPOCH")) ||
+                v.typeName.startsWith(QLatin1String("TIME")))
+                continue;
+            EXPECT_NEAR(reader.getVariableFill(index), fill, std::fabs(fill) * 1e-6)
+                << v.name.toStdString();
+        }
+        if (listsData && integers.contains(v.typeName) && !v.records.empty() &&
+            v.records.front().number == 0)
+            firstRecords.push_back({index, v.records.front().text.split(QStringLiteral(", "))});
+    }
+    if (reader.readRecord(true) != 100) {
+        // A file without records (only values that do not vary) gives no record to read.
+        for (const JcdfVariable& v : listing.variables)
+            EXPECT_FALSE(v.isZ && v.recordVariance && !v.records.empty()) << v.name.toStdString();
+        return;
+    }
+    for (const Check& c : firstRecords) {
+        SCOPED_TRACE(reader.getVariableName(c.index).toStdString());
+        std::vector<double> values(std::size_t(std::max(1, reader.getValueCount(c.index))));
+        ASSERT_EQ(values.size(), std::size_t(c.expected.size()));
+        ASSERT_EQ(reader.getDataValue(c.index, values.data()), 100);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(values[k], c.expected[qsizetype(k)].toDouble()) << k;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -63,6 +63,39 @@ void openAndRead(const QByteArray& bytes) {
     readEverything(f);
 }
 
+// Where the record count and the first extent of each zVDR of a file lie (none for a file
+// compressed as a whole, whose records lie in the compressed image).
+struct ZVdr {
+    qsizetype maxRecAt = 0;
+    qsizetype firstExtentAt = 0; // 0 for a scalar
+};
+std::vector<ZVdr> zVdrs(const QByteArray& b) {
+    std::vector<ZVdr> found;
+    if (b.size() < 8 || getBe(b, 4, 4) != 0x0000FFFFu)
+        return found;
+    const bool wide = getBe(b, 0, 4) == 0xCDF30001u;
+    const int off = wide ? 8 : 4;
+    const qsizetype head = wide ? 12 : 8; // record size and type
+    const qsizetype nameLength = wide ? 256 : 64;
+    auto field = [&](qsizetype at) { return qsizetype(getBe(b, at, off)); };
+    const qsizetype gdr = field(8 + head);
+    qsizetype vdr = field(gdr + head + off);
+    for (int guard = 0; vdr > 0 && vdr + head + 200 + nameLength < b.size() && guard < 1000;
+         ++guard) {
+        ZVdr z;
+        z.maxRecAt = vdr + head + off + 4;
+        // next, type, MaxRec, VXR head and tail, flags, sparseness, three rfu, NumElems, number,
+        // CPR offset, blocking factor, name, zNumDims, extents.
+        const qsizetype numDimsAt =
+            vdr + head + off + 4 + 4 + 2 * off + 4 * 7 + off + 4 + nameLength;
+        if (getBe(b, numDimsAt, 4) > 0)
+            z.firstExtentAt = numDimsAt + 4;
+        found.push_back(z);
+        vdr = field(vdr + head);
+    }
+    return found;
+}
+
 // A file of ours: magic, CDR, GDR, attributes, VDRs, then one VXR and one VVR per variable.
 QByteArray sampleFile() {
     const QString path = scratchDir(QStringLiteral("cdf_hostile")) + QStringLiteral("/s.cdf");
@@ -178,6 +211,21 @@ TEST(CdfHostile, RandomMutationsOfTheFixtures) {
         const QByteArray good = readFile(fixturesDir() + QStringLiteral("/cdf/") + name);
         // TORAN_CDF_FUZZ_SCALE=n runs n times as many mutations (for a longer sanitizer run).
         const int scale = std::max(1, qEnvironmentVariableIntValue("TORAN_CDF_FUZZ_SCALE"));
+        // Seeds: each zVariable's record count patched to two thousand million, and its first
+        // extent to 2^26; the first must be refused when the file opens.
+        for (const ZVdr& vdr : zVdrs(good)) {
+            QByteArray counted = good;
+            putBe(counted, vdr.maxRecAt, 2000000000, 4);
+            cdf::CdfFile f;
+            EXPECT_EQ(f.openBuffer(counted), -100);
+            EXPECT_TRUE(f.errorString().contains(QLatin1String("claims")))
+                << f.errorString().toStdString();
+            if (vdr.firstExtentAt > 0) {
+                QByteArray sized = good;
+                putBe(sized, vdr.firstExtentAt, 1u << 26, 4);
+                openAndRead(sized);
+            }
+        }
         const int rounds = (good.size() > (1 << 20) ? 20 : 120) * scale;
         for (int round = 0; round < rounds; ++round) {
             QByteArray bad = good;

@@ -10,6 +10,7 @@
 #include "support/test_paths.h"
 
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace toran::test;
@@ -199,17 +200,73 @@ TEST(ReadCdf, DeltasFromAVariableOrConstants) {
     EXPECT_EQ(r.getDataValueDelta(0, 0, minus), -100);
 }
 
-TEST(ReadCdf, FillOfATypeWithoutCodeEndsTheHeader) {
-    const QString path = scratchDir(QStringLiteral("read_cdf")) + QStringLiteral("/int8fill.cdf");
-    CdfWriter w;
-    ASSERT_EQ(w.create(path), 100);
-    const int v = w.defineVariable(QStringLiteral("Big__X"), cdf::kInt8, {}, true);
-    w.addVariableEntry(v, QStringLiteral("FILLVAL"), cdf::kInt8, {-1});
-    ASSERT_EQ(w.close(), 100);
-    ReadCdf r;
-    ASSERT_EQ(r.open(path), 100);
-    EXPECT_EQ(r.readHeader(), -100);
-    EXPECT_EQ(r.getVariableType(0), -1);
+// FILLVALs of every integer type are read (common in other missions' files): the type code is
+// the narrowest of the reader's codes that holds every value of the type, and the fill and the
+// record values read back as stored, extremes included.
+TEST(ReadCdf, FillsOfEveryIntegerTypeAreRead) {
+    const struct {
+        int dataType;
+        double fill, value;
+        int typeCode;
+    } cases[] = {
+        {cdf::kInt1, -128, 127, 1},
+        {cdf::kByte, -128, -5, 1},
+        {cdf::kUInt1, 255, 200, 4},
+        {cdf::kUInt2, 65535, 65000, 1},
+        {cdf::kUInt4, 4294967295.0, 4000000000.0, 3},
+        {cdf::kInt8, -9223372036854775808.0, -1099511627776.0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataType);
+        const QString path =
+            scratchDir(QStringLiteral("read_cdf")) + QStringLiteral("/fill%1.cdf").arg(c.dataType);
+        CdfWriter w;
+        ASSERT_EQ(w.create(path), 100);
+        const int t = w.defineVariable(QStringLiteral("time_tags__X"), cdf::kEpoch, {}, true);
+        const int v = w.defineVariable(QStringLiteral("Flags__X"), c.dataType, {2}, true);
+        ASSERT_EQ(w.addVariableEntry(v, QStringLiteral("FILLVAL"), c.dataType, {c.fill}), 100);
+        const double time = epochAt(0);
+        // Bytes of the two values in the variable's own type, as the writer stores numbers.
+        std::vector<uint8_t> record;
+        for (double x : {c.value, c.fill}) {
+            uint8_t bytes[8] = {};
+            switch (cdf::typeSize(c.dataType)) {
+            case 1:
+                bytes[0] = uint8_t(c.dataType == cdf::kUInt1 ? uint8_t(x) : uint8_t(int8_t(x)));
+                break;
+            case 2: {
+                const uint16_t u = uint16_t(x);
+                std::memcpy(bytes, &u, 2);
+                break;
+            }
+            case 4: {
+                const uint32_t u = uint32_t(x);
+                std::memcpy(bytes, &u, 4);
+                break;
+            }
+            default: {
+                const int64_t i = int64_t(x);
+                std::memcpy(bytes, &i, 8);
+                break;
+            }
+            }
+            record.insert(record.end(), bytes, bytes + cdf::typeSize(c.dataType));
+        }
+        ASSERT_EQ(w.appendRecords(t, &time, 1), 100);
+        ASSERT_EQ(w.appendRecords(v, record.data(), 1), 100);
+        ASSERT_EQ(w.close(), 100);
+
+        ReadFile r;
+        ASSERT_EQ(r.open(path), 100);
+        ASSERT_EQ(r.readHeader(), 100);
+        EXPECT_EQ(r.getVariableType(1), c.typeCode);
+        EXPECT_EQ(r.getVariableFill(1), c.fill);
+        ASSERT_EQ(r.readRecord(true), 100);
+        double values[2] = {};
+        ASSERT_EQ(r.getDataValue(1, values), 100);
+        EXPECT_EQ(values[0], c.value);
+        EXPECT_EQ(values[1], c.fill);
+    }
 }
 
 TEST(ReadCdf, ThroughReadFile) {

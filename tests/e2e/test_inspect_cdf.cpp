@@ -7,6 +7,7 @@
 
 #include "cdf/cdf_types.h"
 #include "cdf/cdf_writer.h"
+#include "input/read_cdf.h"
 #include "support/test_paths.h"
 #include "tools/inspect/inspect_command.h"
 
@@ -174,21 +175,16 @@ TEST(InspectCdf, ArchiveFileListsAsJcdfReadsIt) {
     EXPECT_EQ(count.out, QStringLiteral("2700\n")); // jcdf lists records 0 to 2699
 }
 
-// A CDF file that opens but whose header the reader refuses (a CDF_UINT4 FILLVAL) is reported as
-// such, not as a file that is missing or of another format.
+// A CDF file that opens but whose header the reader refuses (more variables than a reader holds)
+// is reported as such, not as a file that is missing or of another format.
 TEST(InspectCdf, RefusedHeaderIsReportedAsSuch) {
     const QString path =
-        toran::test::scratchDir(QStringLiteral("inspect_uint4")) + QStringLiteral("/flags.cdf");
+        toran::test::scratchDir(QStringLiteral("inspect_many")) + QStringLiteral("/many.cdf");
     {
         CdfWriter w;
         ASSERT_EQ(w.create(path), 100);
-        const int t = w.defineVariable(QStringLiteral("time_tags__X"), cdf::kEpoch, {}, true);
-        const int q = w.defineVariable(QStringLiteral("Flags__X"), cdf::kUInt4, {}, true);
-        w.addVariableEntry(q, QStringLiteral("FILLVAL"), cdf::kUInt4, {4294967295.0});
-        const double time = epochAt(0.0);
-        const uint32_t flags = 1;
-        ASSERT_EQ(w.appendRecords(t, &time, 1), 100);
-        ASSERT_EQ(w.appendRecords(q, &flags, 1), 100);
+        for (int i = 0; i <= ReadCdf::kMaxVariables; ++i)
+            ASSERT_GE(w.defineVariable(QStringLiteral("V%1__X").arg(i), cdf::kReal4, {}, true), 0);
         ASSERT_EQ(w.close(), 100) << w.errorString().toStdString();
     }
     const InspectRun r = inspect({path});
@@ -196,7 +192,7 @@ TEST(InspectCdf, RefusedHeaderIsReportedAsSuch) {
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains(QStringLiteral("cannot read the header of ") + path))
         << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QLatin1String("FILLVAL"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("too many variables"))) << r.err.toStdString();
 }
 
 } // namespace

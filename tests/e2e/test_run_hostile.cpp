@@ -4,6 +4,7 @@
 
 #include "e2e_support.h"
 
+#include "app/cli/command_line.h"
 #include "engine/toran_moments.h"
 #include "support/test_paths.h"
 #include "vocabulary/vocabulary.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -221,8 +223,8 @@ const HostileCase kCases[] = {
          });
      },
      -22,
-     "^Unable to calculate any moments: 6 spins skipped: 6 with a sensor mode or sizes that "
-     "cannot be integrated$"},
+     "^Unable to calculate any moments: 6 input records passed over: 6 in spins whose sensor "
+     "mode or sizes cannot be integrated$"},
     {"input_missing",
      [](CaseFolder& f, RunRequest* r) { r->fileToran1 = f.dir + QStringLiteral("/gone.cef"); }, -17,
      "^Failed to open TORAN data file: .*gone\\.cef: no such file$"},
@@ -309,7 +311,7 @@ TEST(HostileRun, InputCutShortWhileTheRunReadsItFailsNamingTheFile) {
 
 // Two distribution files whose second file has records repeated, swapped or missing: the spins
 // that can be paired are written (and right), each record passed over is counted by reason, and
-// the closing line says how many spins were skipped.
+// the closing line says how many records were passed over.
 struct PairingCase {
     const char* name;
     std::function<void(QList<QByteArray>*)> editHeea; // the six records of the HEEA file
@@ -354,19 +356,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PairingCase{"in_order", [](QList<QByteArray>*) {}, 6, ""},
         PairingCase{"one_pair_swapped", [](QList<QByteArray>* rec) { rec->swapItemsAt(2, 3); }, 5,
-                    "2 spins skipped: 1 of FILE1 without a record of the other file within 1 s; "
+                    "2 input records passed over: 1 of FILE1 without a record of the other file "
+                    "within 1 s; "
                     "1 of FILE2 out of time order"},
-        PairingCase{"one_record_repeated",
-                    [](QList<QByteArray>* rec) { rec->insert(2, rec->at(1)); }, 6,
-                    "1 spin skipped: 1 of FILE2 repeating the time of the record before"},
-        PairingCase{"one_record_missing", [](QList<QByteArray>* rec) { rec->removeAt(3); }, 5,
-                    "1 spin skipped: 1 of FILE1 without a record of the other file within 1 s"},
+        PairingCase{
+            "one_record_repeated", [](QList<QByteArray>* rec) { rec->insert(2, rec->at(1)); }, 6,
+            "1 input record passed over: 1 of FILE2 repeating the time of the record before"},
+        PairingCase{
+            "one_record_missing", [](QList<QByteArray>* rec) { rec->removeAt(3); }, 5,
+            "1 input record passed over: 1 of FILE1 without a record of the other file within 1 s"},
         PairingCase{"last_records_missing",
                     [](QList<QByteArray>* rec) { rec->erase(rec->begin() + 4, rec->end()); }, 4,
-                    "2 spins skipped: 2 of FILE1 without a record of the other file within 1 s"},
+                    "2 input records passed over: 2 of FILE1 without a record of the other file "
+                    "within 1 s"},
         PairingCase{"unreadable_time_tag",
                     [](QList<QByteArray>* rec) { (*rec)[2].replace(0, 4, "20x1"); }, 5,
-                    "2 spins skipped: 1 of FILE1 without a record of the other file within 1 s; "
+                    "2 input records passed over: 1 of FILE1 without a record of the other file "
+                    "within 1 s; "
                     "1 of FILE2 without a readable time tag"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -393,6 +399,40 @@ TEST(HostileRun, SuccessfulRunReplacesTheOlderFileAndSaysDone) {
     EXPECT_EQ(result.stdoutText, QStringLiteral("Done, written 6 records to the output file.\n"));
     EXPECT_EQ(e2e::readMoments(folder.output).size(), 6u);
     EXPECT_TRUE(moments.problem().isEmpty());
+}
+
+TEST(HostileRun, SettingsFileRunNamingItsInputAsOutputIsRefusedOnTheErrorLine) {
+    CaseFolder folder("settings_output_is_input");
+    const QString settings = folder.dir + QStringLiteral("/run.xml");
+    QByteArray xml = "<!DOCTYPE TORANmomentsCaaML>\n<toranmoments>\n <version>0.7.4.6</version>\n"
+                     " <files toran1=\"" +
+                     folder.heea.toUtf8() +
+                     "\" toran2=\"\" potential=\"\" auxGSE=\"\" fgmB=\"\"/>\n"
+                     " <setup sensor=\"HEEA\" coord=\"Sensor\"/>\n"
+                     " <output out_dir=\"" +
+                     folder.dir.toUtf8() +
+                     "\" mom_filename=\"heea.cef\"/>\n"
+                     " <includes n=\"1\" v=\"1\" t=\"1\"/>\n</toranmoments>\n";
+    writeAll(settings, xml);
+    const std::map<QString, QString> before = snapshot(folder.dir);
+
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const QByteArray settingsArg = settings.toLocal8Bit();
+    const char* argv[] = {"toranmoments", "-run", settingsArg.constData()};
+    const DetailedRunFunction runner = [](const RunRequest& r, int* records, QString* problem) {
+        ToranMoments moments;
+        const int status = moments.run(r, records);
+        *problem = moments.problem();
+        return status;
+    };
+    EXPECT_EQ(runCommandLine(3, argv, out, err, runner), 1);
+    err.flush();
+    EXPECT_TRUE(errText.startsWith(QStringLiteral("ERROR: Failed to open moments output file: ")))
+        << errText.toStdString();
+    EXPECT_TRUE(errText.contains(QStringLiteral("heea.cef: is the input file ") + folder.heea))
+        << errText.toStdString();
+    EXPECT_EQ(snapshot(folder.dir), before);
 }
 
 } // namespace

@@ -100,47 +100,53 @@ TEST(MomentPanels, LabelNames) {
               (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
     EXPECT_TRUE(momentComponents(QString()).isEmpty());
 
+    // The LABLAXIS of each curve of the panel, as the moments file gives them.
     struct Case {
-        const char* lablaxis;
-        int curves, component;
+        std::vector<const char*> curves;
+        int component;
         const char* name;
     };
     const Case cases[] = {
-        {"Ne", 1, -1, "Ne"},
-        {"Ve", 1, 0, "Ve(x)"},
-        {"Ve (para)", 2, 1, "Ve(y)"},
-        {"Je (para)", 2, 2, "Je(z)"},
-        {"Te (para)", 2, -1, "Te"},
-        {"Te (perp)", 1, -1, "Te (perp)"},
-        {"B", 3, 0, "B"},
-        {"Qe (perp)", 1, 2, "Qe (perp)(z)"},
+        {{"Ne"}, -1, "Ne"},
+        {{"Ve"}, 0, "Ve(x)"},
+        {{"Qe (perp)"}, 2, "Qe (perp)(z)"},
+        {{"Te (perp)"}, -1, "Te (perp)"},
+        // Parallel and perpendicular together never read like the bulk quantity.
+        {{"Ve (para)", "Ve (perp)"}, 1, "Ve(y) para, perp"},
+        {{"Je (para)", "Je (perp)"}, 2, "Je(z) para, perp"},
+        {{"Te (para)", "Te (perp)"}, -1, "Te para, perp"},
+        // The three components of one vector: its name, the legend tells them apart.
+        {{"B", "B", "B"}, 0, "B"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(momentPanelName(QLatin1String(c.lablaxis), xyz, c.curves, c.component),
-                  QLatin1String(c.name))
-            << c.lablaxis;
+    for (const Case& c : cases) {
+        QStringList curves;
+        for (const char* name : c.curves)
+            curves << QLatin1String(name);
+        EXPECT_EQ(momentPanelName(curves, xyz, c.component), QLatin1String(c.name)) << c.name;
+    }
+    EXPECT_NE(momentPanelName({QStringLiteral("Ve (para)"), QStringLiteral("Ve (perp)")}, xyz, 0),
+              momentPanelName({QStringLiteral("Ve")}, xyz, 0));
 }
 
 TEST(MomentPanels, LegendTexts) {
     const QStringList xyz = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
     struct Case {
-        const char* panelName;
         const char* lablaxis;
-        bool vector;
-        int k;
+        int component;
+        bool wholeVector;
         const char* legend;
     };
     const Case cases[] = {
-        {"Ve(x)", "Ve (perp)", true, 1, "Ve (perp)"},
-        {"Je(x)", "Je (para)", true, 0, "Je (para)"},
-        {"B", "B", true, 2, "B(z)"},
-        {"Te", "Te (perp)", false, 1, "Te (perp)"},
+        {"Ve (perp)", 1, false, "Ve (perp)"},
+        {"Je (para)", 0, false, "Je (para)"},
+        {"B", 2, true, "B(z)"},
+        {"B", 0, true, "B(x)"},
+        {"Te (perp)", -1, false, "Te (perp)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(momentCurveLegend(QLatin1String(c.panelName), QLatin1String(c.lablaxis),
-                                    c.vector ? xyz : QStringList(), c.k),
+        EXPECT_EQ(momentCurveLegend(QLatin1String(c.lablaxis), xyz, c.component, c.wholeVector),
                   QLatin1String(c.legend))
-            << c.panelName;
+            << c.legend;
 }
 
 } // namespace

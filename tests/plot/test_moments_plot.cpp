@@ -1,6 +1,8 @@
 // The moments plot of small generated moments files: panels found on the rendered page, curve
 // colours, refusals, and the PNG written for the command line.
 #include "moments_file_fixture.h"
+#include "plot/moment_series.h"
+#include "plot/moments_drawing.h"
 #include "plot/plot_maker.h"
 #include "plot/plot_time.h"
 #include "plot/qsi_plot.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -216,6 +219,126 @@ TEST_F(MomentsPlot, SavedFileMatchesTheImage) {
     QImage back;
     ASSERT_TRUE(back.load(s.plotFileName));
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), maker.qPlot);
+}
+
+// A moments file drawn on an engine the test keeps, so the texts drawn can be looked at.
+struct DrawnPage {
+    MomentSeries series;
+    MomentsPlan plan;
+    std::unique_ptr<QsiPlot> engine;
+};
+
+DrawnPage drawPage(const QString& file, const sPML& s, bool richText) {
+    DrawnPage page;
+    EXPECT_EQ(loadMomentSeries(file, s, &page.series), 100);
+    page.plan = planMomentsPlot(page.series);
+    page.engine =
+        std::make_unique<QsiPlot>(static_cast<int>(s.plotWidth), static_cast<int>(s.plotHeight),
+                                  page.series.title, -1, richText);
+    page.engine->setBackgroundColor(Qt::white);
+    page.engine->setPlotLineWidth(1);
+    page.engine->setCurveLineWidth(1);
+    EXPECT_EQ(drawMomentsPlot(page.series, page.plan, *page.engine), 100);
+    return page;
+}
+
+int textCount(const QsiPlot& engine, const QString& text) {
+    int n = 0;
+    for (const QsiPlot::DrawnText& t : engine.drawnTexts())
+        n += t.text == text ? 1 : 0;
+    return n;
+}
+
+TEST_F(MomentsPlot, EveryTextIsWholeAndNoneOverlapsAnother) {
+    // From three panels to a full page, with both text paths: the date under the first time
+    // label lies inside the image, tick labels at panel ends stay off the neighbouring panels'
+    // labels, and rotated panel names fit beside their own panel.
+    struct Case {
+        const char* what;
+        std::vector<Moment> moments;
+        int height;
+    };
+    const Case cases[] = {
+        {"three panels", {Moment::Density, Moment::Velocity}, 600},
+        {"twelve panels",
+         {Moment::Density, Moment::VelocityPara, Moment::VelocityPerp, Moment::TemperaturePara,
+          Moment::TemperaturePerp, Moment::Current, Moment::HeatFluxPara, Moment::MagField},
+         1000},
+        {"nineteen panels",
+         {Moment::Density, Moment::Velocity, Moment::VelocityPara, Moment::VelocityPerp,
+          Moment::Temperature, Moment::EnergyFlux, Moment::HeatFlux, Moment::Current,
+          Moment::MagField, Moment::Potential},
+         1000},
+    };
+    for (const Case& c : cases) {
+        plottest::MomentsFileSpec fileShape;
+        fileShape.moments = c.moments;
+        const QString file = write(fileShape, "layout.cef");
+        sPML sel = selection();
+        sel.plotHeight = c.height;
+        sel.n = sel.v = sel.vpara = sel.vperp = sel.t = sel.tpara = sel.tperp = sel.q = sel.h =
+            sel.hpara = sel.j = sel.b = sel.scp = true;
+        for (bool rich : {false, true}) {
+            const DrawnPage page = drawPage(file, sel, rich);
+            const std::string where = std::string(c.what) + (rich ? ", rich text" : ", plain");
+            const QRectF pageRect(0, 0, sel.plotWidth, sel.plotHeight);
+            const std::vector<QsiPlot::DrawnText>& texts = page.engine->drawnTexts();
+            ASSERT_GT(texts.size(), 10u) << where;
+            EXPECT_EQ(textCount(*page.engine, QStringLiteral("2001-03-01")), 1) << where;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_TRUE(pageRect.contains(texts[i].box))
+                    << where << ": \"" << texts[i].text.toStdString() << "\" at "
+                    << texts[i].box.top() << ".." << texts[i].box.bottom();
+                // Touching boxes are fine; half a pixel of overlap is not.
+                const QRectF inner = texts[i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(inner.intersects(texts[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                        << where << ": \"" << texts[i].text.toStdString() << "\" and \""
+                        << texts[j].text.toStdString() << "\"";
+            }
+        }
+    }
+}
+
+TEST_F(MomentsPlot, EveryPanelOfSeveralCurvesNamesThem) {
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::VelocityPara, Moment::VelocityPerp, Moment::TemperaturePara,
+                         Moment::TemperaturePerp, Moment::MagField};
+    const QString file = write(fileShape, "legends.cef");
+    sPML s = selection();
+    s.vpara = s.vperp = s.tpara = s.tperp = s.b = true;
+    const DrawnPage page = drawPage(file, s, false);
+    ASSERT_EQ(page.series.panels.size(), 5u);
+    // Each of the three velocity panels, the temperature panel and the field panel.
+    EXPECT_EQ(textCount(*page.engine, QStringLiteral("Ve (para)")), 3);
+    EXPECT_EQ(textCount(*page.engine, QStringLiteral("Ve (perp)")), 3);
+    EXPECT_EQ(textCount(*page.engine, QStringLiteral("Te (para)")), 1);
+    for (const char* component : {"B(x)", "B(y)", "B(z)"})
+        EXPECT_EQ(textCount(*page.engine, QLatin1String(component)), 1) << component;
+    // Panel names tell the shared panels from the bulk quantities.
+    EXPECT_EQ(textCount(*page.engine, QStringLiteral("Ve(x) para, perp (km s^-1)")), 1);
+    EXPECT_EQ(textCount(*page.engine, QStringLiteral("Te para, perp (MK)")), 1);
+}
+
+TEST_F(MomentsPlot, SpectrogramRequestLeavesTheMomentsPanelsAsTheyAre) {
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::Density, Moment::Temperature};
+    const QString file = write(fileShape, "with_spectro.cef");
+    sPML plain = selection();
+    plain.plotHeight = 500;
+    plain.n = plain.t = true;
+    sPML withSpectrogram = plain;
+    withSpectrogram.includeSpectrogram = true;
+    withSpectrogram.spectroEmin = 0.0;
+    withSpectrogram.spectroEmax = 30000.0;
+    const DrawnPage a = drawPage(file, plain, false);
+    const DrawnPage b = drawPage(file, withSpectrogram, false);
+    ASSERT_EQ(b.plan.axes.size(), 2u);
+    EXPECT_EQ(b.plan.axes[0].low, a.plan.axes[0].low);
+    EXPECT_EQ(b.plan.axes[0].high, a.plan.axes[0].high);
+    EXPECT_LT(b.plan.axes[0].high, 100.0); // a density axis, not an energy axis
+    EXPECT_EQ(textCount(*b.engine, QStringLiteral("energy (eV)")), 0);
+    EXPECT_EQ(b.engine->image(), a.engine->image());
 }
 
 } // namespace

@@ -75,6 +75,34 @@ TEST_F(PlotCurvePage, PointsAboveTheAxisAreDroppedAndBelowRunAlongTheBottom) {
     EXPECT_EQ(redNear(50.0, 1.0, 2), 0);
 }
 
+TEST_F(PlotCurvePage, CurvesOnAnAxisEndAreDrawn) {
+    // A curve lying on an end of the axes is data; only segments wholly beyond an end are
+    // dropped. Probed on the end itself, where a drawn curve covers the frame line.
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        double probeX, probeY;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"on the maximum", 10.0, 10.0, 90.0, 10.0, 50.0, 10.0, true},
+        {"on the minimum", 10.0, 0.0, 90.0, 0.0, 50.0, 0.0, true},
+        {"on the left end", 0.0, 2.0, 0.0, 8.0, 0.0, 5.0, true},
+        {"on the right end", 100.0, 2.0, 100.0, 8.0, 100.0, 5.0, true},
+        {"above the maximum", 10.0, 10.5, 90.0, 11.0, 50.0, 10.0, false},
+        {"left of the axis", -5.0, 2.0, -1.0, 8.0, 0.0, 5.0, false},
+    };
+    for (const Case& c : cases) {
+        engine.setBackgroundColor(Qt::white);
+        engine.drawFrame(0, 0, true);
+        engine.setCurveLineWidth(2);
+        const double xs[] = {c.x1, c.x2};
+        const double ys[] = {c.y1, c.y2};
+        engine.drawCurve(0, 0, kRed, 2, xs, ys, QString(), 0);
+        EXPECT_EQ(redNear(c.probeX, c.probeY, 1) > 0, c.drawn) << c.what;
+    }
+}
+
 TEST_F(PlotCurvePage, SymbolsMarkEveryPointButTheFirst) {
     const double xs[] = {10.0, 50.0, 90.0};
     const double ys[] = {5.0, 5.0, 5.0};
@@ -98,6 +126,25 @@ TEST_F(PlotCurvePage, LegendShowsTheLastCurvesColourInsideThePanel) {
     EXPECT_GE(colourCount(engine.image(), sample, kRed) - colourCount(before, sample, kRed), 15);
     const QRect name(static_cast<int>(x0 + 43), static_cast<int>(y0 + 15), 40, 25);
     EXPECT_GT(inkCount(engine.image(), name), inkCount(before, name));
+}
+
+TEST_F(PlotCurvePage, LegendReadsOverTheCurves) {
+    // A blue curve right through the place of the first legend entry: the entry's box hides it.
+    const double y0 = engine.plotStartsY[0], h = engine.plotHeights[0];
+    const double legendValue = (y0 + h - (y0 + 15.0)) * 10.0 / h;
+    const double xs[] = {0.0, 100.0};
+    const double ys[] = {legendValue, legendValue};
+    engine.drawCurve(0, 0, QColor(Qt::blue), 2, xs, ys, QString(), 0);
+    engine.setLegendLocation(1);
+    engine.showLegendEntry(0, 0, 0, kRed, QStringLiteral("Ve (para)"), 0);
+    ASSERT_FALSE(engine.drawnTexts().empty());
+    const QRect name = engine.drawnTexts().back().box.toAlignedRect();
+    EXPECT_EQ(engine.drawnTexts().back().text, QStringLiteral("Ve (para)"));
+    EXPECT_EQ(colourCount(engine.image(), name, QColor(Qt::blue), 40), 0);
+    EXPECT_GT(colourCount(engine.image(), name.adjusted(-40, 0, 0, 0), kRed, 40), 10);
+    EXPECT_GT(colourCount(engine.image(), QRect(name.right() + 10, name.top(), 100, name.height()),
+                          QColor(Qt::blue), 40),
+              50);
 }
 
 TEST_F(PlotCurvePage, HorizontalLineOnlyStrictlyInsideTheAxis) {

@@ -131,10 +131,26 @@ TEST(PlotTimeScale, LimitsComeFromTheCallerOrTheData) {
     double major = 0.0, low = 0.0, high = 0.0;
     int minors = 0;
 
-    // A caller's interval longer than a minute is truncated to whole minutes.
-    engine.getAutoScaleX(times, -1, 3725.5, 7290.2, &major, &minors, &low, &high);
-    EXPECT_DOUBLE_EQ(low, 3720.0);
-    EXPECT_DOUBLE_EQ(high, 7260.0);
+    // A caller's interval longer than a minute widens to whole minutes: its start down, its
+    // end up, so the last data stay on the axis; an end on a whole minute stays.
+    struct Widened {
+        double start, stop, low, high;
+    };
+    const Widened widened[] = {
+        {3725.5, 7290.2, 3720.0, 7320.0},
+        {43240.0, 43360.0, 43200.0, 43380.0}, // 30 spins from 12:00:40
+        {43200.0, 43380.0, 43200.0, 43380.0},
+        {43200.0, 43380.001, 43200.0, 43440.0},
+    };
+    for (const Widened& w : widened) {
+        engine.getAutoScaleX(times, -1, w.start, w.stop, &major, &minors, &low, &high);
+        EXPECT_DOUBLE_EQ(low, w.low) << w.start << ".." << w.stop;
+        EXPECT_DOUBLE_EQ(high, w.high) << w.start << ".." << w.stop;
+    }
+    // Within a minute nothing is rounded.
+    engine.getAutoScaleX(times, -1, 43240.0, 43290.0, &major, &minors, &low, &high);
+    EXPECT_DOUBLE_EQ(low, 43240.0);
+    EXPECT_DOUBLE_EQ(high, 43290.0);
 
     // Data limits are kept as they are.
     engine.getAutoScaleX(times, 3, -1.0, -1.0, &major, &minors, &low, &high);
@@ -144,7 +160,7 @@ TEST(PlotTimeScale, LimitsComeFromTheCallerOrTheData) {
     // An interval that runs past midnight keeps counting seconds of the first day.
     engine.getAutoScaleX(nullptr, -1, 86100.7, 90030.0, &major, &minors, &low, &high);
     EXPECT_DOUBLE_EQ(low, 86100.0);
-    EXPECT_DOUBLE_EQ(high, 90000.0);
+    EXPECT_DOUBLE_EQ(high, 90060.0);
     EXPECT_DOUBLE_EQ(major, 1800.0);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QPainter>
 
 namespace {
@@ -78,7 +80,7 @@ TEST_F(PlotTextDraw, AlignmentPlacesPlainTextAroundTheOrigin) {
     QSizeF size;
     const QRect start = plottest::inkBounds(draw(false, text, 0, 0, &size));
     ASSERT_FALSE(start.isEmpty());
-    const double width = size.width() / 1.1;
+    const double width = size.width();
     EXPECT_NEAR(start.left(), kOriginX, 3);
     EXPECT_NEAR(start.center().y(), kOriginY, size.height() / 2);
 
@@ -129,6 +131,23 @@ TEST_F(PlotTextDraw, RichTextCentresVertically) {
     EXPECT_GE(ink.top(), kOriginY - size.height() / 2 - 1);
     EXPECT_LE(ink.bottom(), kOriginY + size.height() / 2 + 1);
     EXPECT_NEAR((ink.left() + ink.right()) / 2.0, kOriginX, 4);
+}
+
+TEST_F(PlotTextDraw, BothPathsGiveTheTextsRealSize) {
+    // The size is the text's own line, without layout margins: both paths agree, and the ink
+    // lies inside the box centred on the origin.
+    for (const char* text : {"12:00:00", "2001-03-01", "Hg"}) {
+        QSizeF plain, rich;
+        const QRect plainInk = plottest::inkBounds(draw(false, QLatin1String(text), 2, 0, &plain));
+        const QRect richInk = plottest::inkBounds(draw(true, QLatin1String(text), 2, 0, &rich));
+        EXPECT_NEAR(rich.height(), plain.height(), 3.0) << text;
+        EXPECT_NEAR(rich.width(), plain.width(), 3.0) << text;
+        for (const auto& [ink, size] : {std::pair(plainInk, plain), std::pair(richInk, rich)}) {
+            EXPECT_GE(ink.top(), kOriginY - size.height() / 2 - 1) << text;
+            EXPECT_LE(ink.bottom(), kOriginY + size.height() / 2 + 1) << text;
+            EXPECT_GT(ink.height(), size.height() / 2) << text;
+        }
+    }
 }
 
 TEST_F(PlotTextDraw, UnclosedBraceStillDraws) {

@@ -2,6 +2,8 @@
 // spectrograms of generated distribution files (one-sensor pairs and the two-sensor product).
 #include "plot/generate_spectrogram_thread.h"
 #include "plot/spectro_maker.h"
+#include "plot/spectrogram_drawing.h"
+#include "plot/spectrogram_source.h"
 #include "plot_test_support.h"
 #include "support/test_paths.h"
 #include "tools/synth/synth_run.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -69,20 +72,86 @@ TEST(SpectroPotential, SampleInsideOrInterpolationAcrossTheInterval) {
             << c.what;
         EXPECT_DOUBLE_EQ(potential, c.potential) << c.what;
     }
-    // The cursor stays at most 8 samples behind the hit, so a walk through a long series
-    // resumes near where it left off.
-    std::vector<double> manyTimes, manyValues;
-    for (int i = 0; i < 100; ++i) {
-        manyTimes.push_back(i);
-        manyValues.push_back(i * 0.5);
+}
+
+TEST(SpectroPotential, EachSensorWalksItsOwnCursorThroughEverySector) {
+    // A 5 Hz potential and two sensors whose spins of 32 sectors overlap in time: each sensor
+    // keeps its own cursor, and every sector of both finds the sample inside it.
+    std::vector<double> times, values;
+    for (int i = 0; i < 5 * 40; ++i) {
+        times.push_back(0.2 * i + 0.05);
+        values.push_back(0.01 * i);
     }
-    int cursor = 0;
+    const int n = static_cast<int>(times.size());
+    int cursors[2] = {0, 0};
+    int found = 0, sectors = 0;
+    for (int spin = 0; spin < 8; ++spin) {
+        for (int sensor = 0; sensor < 2; ++sensor) {
+            for (int a = 0; a < 32; ++a) {
+                const double begin = 4.0 * spin + a * 0.125, end = begin + 0.125;
+                double potential = -1.0;
+                ++sectors;
+                if (spacecraftPotentialAt(begin, end, &cursors[sensor], n, times.data(),
+                                          values.data(), &potential) != 100)
+                    continue;
+                // Inside the sector, or interpolated between its neighbours: the series is
+                // linear, so both give the value at the sector's time.
+                const double expected = (0.5 * (begin + end) - 0.05) / 0.2 * 0.01;
+                EXPECT_NEAR(potential, expected, 0.0126) << "spin " << spin << " sector " << a;
+                ++found;
+            }
+        }
+    }
+    EXPECT_EQ(found, sectors);
+
+    // A cursor left beyond the interval (another series' walk) steps back: the sample inside
+    // is found, and between samples the earlier point is there to interpolate from.
+    int late = n - 1;
     double potential = 0.0;
-    ASSERT_EQ(maker.getSpacecraftPotential(50.0, 50.5, &cursor, 100, manyTimes.data(),
-                                           manyValues.data(), &potential),
+    ASSERT_EQ(spacecraftPotentialAt(1.0, 1.1, &late, n, times.data(), values.data(), &potential),
               100);
-    EXPECT_DOUBLE_EQ(potential, 25.0);
-    EXPECT_EQ(cursor, 42);
+    EXPECT_NEAR(potential, 0.05, 1e-12); // the sample at 1.05 s
+    late = n - 1;
+    ASSERT_EQ(spacecraftPotentialAt(1.1, 1.2, &late, n, times.data(), values.data(), &potential),
+              100);
+    EXPECT_NEAR(potential, 0.055, 1e-12); // at 1.15 s, halfway from 1.05 s to 1.25 s
+}
+
+TEST(SpectroUnits, FluxesFollowFromThePhaseSpaceDensity) {
+    // Differential number flux J = 2 E f / m^2 (Gaussian units), energy flux E J; checked from
+    // the physical constants, with f in s^3/km^6 and E in eV. The system's energy-flux constant
+    // agrees with today's values of the constants to 0.1 %.
+    const double electronMassGram = 9.1093837015e-28;
+    const double ergPerEv = 1.602176634e-12;
+    const double f = 1e3;          // s^3/km^6
+    const double fCgs = f * 1e-30; // s^3/cm^6
+    for (double energy : {1.0, 37.5, 2.2e4}) {
+        const double energyErg = energy * ergPerEv;
+        // Per erg of energy, then per eV.
+        const double numberFlux =
+            2.0 * energyErg * fCgs / (electronMassGram * electronMassGram) * ergPerEv;
+        const double energyFlux = numberFlux * energyErg; // ergs/(cm^2 s sr eV)
+        EXPECT_NEAR(f * spectroUnitsFactor(kSpectroNumberFlux, energy), numberFlux,
+                    1e-3 * numberFlux)
+            << energy;
+        EXPECT_NEAR(f * spectroUnitsFactor(kSpectroEnergyFlux, energy), energyFlux,
+                    1e-3 * energyFlux)
+            << energy;
+        // Number flux times the energy is the energy flux, exactly.
+        EXPECT_NEAR(spectroUnitsFactor(kSpectroNumberFlux, energy) * energy * ergPerEv,
+                    spectroUnitsFactor(kSpectroEnergyFlux, energy),
+                    1e-12 * spectroUnitsFactor(kSpectroEnergyFlux, energy))
+            << energy;
+        EXPECT_EQ(spectroUnitsFactor(kSpectroPhaseSpaceDensity, energy), 1.0);
+    }
+    // Every colour bar names its units.
+    for (int units : {kSpectroPhaseSpaceDensity, kSpectroEnergyFlux, kSpectroNumberFlux}) {
+        const QString label = spectroUnitsLabel(units);
+        EXPECT_TRUE(label.contains(QLatin1Char('(')) && label.endsWith(QLatin1Char(')')))
+            << label.toStdString();
+    }
+    EXPECT_TRUE(spectroUnitsLabel(kSpectroNumberFlux)
+                    .startsWith(QLatin1String("Differential number flux")));
 }
 
 TEST(SpectroUnits, WindowTextsSelectTheUnits) {
@@ -99,7 +168,7 @@ class SpectrogramFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         synth::SynthConfig config;
-        config.spins = 20;
+        config.spins = 30; // two whole minutes: the data fill the time axis
         config.products = {synth::Product::Leea3d, synth::Product::Heea3d, synth::Product::Pitch,
                            synth::Product::Potential};
         config.plasma.potential = 5.0;
@@ -266,6 +335,107 @@ TEST_F(SpectrogramFiles, ThreadHandsBackImageAndStatus) {
     EXPECT_EQ(status, 100);
     EXPECT_EQ(image.size(), QSize(600, 400));
     EXPECT_EQ(thread.spectroQImage.size(), QSize(600, 400));
+}
+
+// Thirty spins from 12:00:40 with a 5 Hz potential of 5 V, in the two-sensor product and the
+// two one-sensor files.
+class SpectrogramData5Hz : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        synth::SynthConfig config;
+        config.spins = 30;
+        config.startMillis = 981028800000 + 40000; // 2001-02-01T12:00:40.000Z
+        config.variation = 0.0;                    // a steady 5 V
+        config.products = {synth::Product::Leea3d, synth::Product::Heea3d, synth::Product::Pitch,
+                           synth::Product::Potential};
+        config.plasma.potential = 5.0;
+        config.potentialOffset = 0.0;
+        config.potentialCadence = 0.2;
+        files_ = new synth::SynthOutputs;
+        QString error;
+        ASSERT_EQ(synth::writeProducts(config,
+                                       toran::test::scratchDir(QStringLiteral("spectro5hz")),
+                                       files_, &error),
+                  100)
+            << error.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete files_;
+        files_ = nullptr;
+    }
+    static SpectrogramInputs inputs(const QString& toran1, int energy) {
+        SpectrogramInputs in;
+        in.fileToran1 = toran1;
+        in.filePotential = files_->potential;
+        in.spectroEnergy = energy;
+        return in;
+    }
+    static synth::SynthOutputs* files_;
+};
+
+synth::SynthOutputs* SpectrogramData5Hz::files_ = nullptr;
+
+TEST_F(SpectrogramData5Hz, EverySectorOfBothSensorsIsCorrectedByThePotential) {
+    SpectrogramData measured, corrected;
+    ASSERT_EQ(loadSpectrogram(inputs(files_->pitch, kSpectroMeasured), &measured), 100);
+    ASSERT_EQ(loadSpectrogram(inputs(files_->pitch, kSpectroCorrected), &corrected), 100);
+    ASSERT_FALSE(measured.slices.empty());
+    std::set<double> measuredUpper;
+    for (const SpectroSlice& s : measured.slices)
+        measuredUpper.insert(std::round(s.upper * 1e3) / 1e3);
+    // Every drawn bin sits 5 eV below a measured one: no sector went without its potential.
+    int uncorrected = 0;
+    for (const SpectroSlice& s : corrected.slices)
+        if (measuredUpper.count(std::round((s.upper + 5.0) * 1e3) / 1e3) == 0)
+            ++uncorrected;
+    EXPECT_EQ(uncorrected, 0) << "of " << corrected.slices.size();
+}
+
+TEST_F(SpectrogramData5Hz, TimeAxisHoldsEverySlice) {
+    SpectrogramData data;
+    ASSERT_EQ(loadSpectrogram(inputs(files_->heea3d, kSpectroMeasured), &data), 100);
+    ASSERT_FALSE(data.slices.empty());
+    double first = 1e30, last = -1e30;
+    for (const SpectroSlice& s : data.slices) {
+        first = std::min(first, s.start);
+        last = std::max(last, s.end);
+    }
+    double low = 0.0, high = 0.0, step = 0.0;
+    int minors = 0;
+    spectrogramTimeAxis(data.frame, &low, &high, &step, &minors);
+    EXPECT_LE(low, first);
+    EXPECT_GE(high, last - 1e-6) << "the last spin ends at " << last << " s";
+    EXPECT_EQ(std::fmod(low, 60.0), 0.0);
+    EXPECT_EQ(std::fmod(high, 60.0), 0.0);
+    EXPECT_LT(high - last, 60.0);
+}
+
+TEST_F(SpectrogramData5Hz, TitleAndPotentialLineFollowTheInputs) {
+    struct Case {
+        const char* what;
+        QString toran1, toran2;
+        int energy;
+        int titleParts;
+        bool line;
+    };
+    const Case cases[] = {
+        {"one file, measured", files_->leea3d, QString(), kSpectroMeasured, 1, true},
+        {"second file only", QString(), files_->heea3d, kSpectroHideBelowPotential, 1, true},
+        {"two files, corrected", files_->leea3d, files_->heea3d, kSpectroCorrected, 2, false},
+    };
+    for (const Case& c : cases) {
+        SpectrogramInputs in = inputs(c.toran1, c.energy);
+        in.fileToran2 = c.toran2;
+        SpectrogramSource source;
+        ASSERT_EQ(source.open(in), 100) << c.what;
+        const QString title = source.frame().title;
+        EXPECT_FALSE(title.startsWith(QLatin1Char(' ')) || title.endsWith(QLatin1Char(' ')) ||
+                     title.startsWith(QLatin1Char('+')) || title.endsWith(QLatin1Char('+')))
+            << c.what << ": " << title.toStdString();
+        EXPECT_EQ(title.split(QStringLiteral(" + ")).size(), c.titleParts) << c.what;
+        EXPECT_TRUE(title.contains(QLatin1String("TRN"))) << title.toStdString();
+        EXPECT_EQ(source.frame().showPotential, c.line) << c.what;
+    }
 }
 
 } // namespace

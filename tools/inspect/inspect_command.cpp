@@ -177,12 +177,9 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return kExitFail;
     }
     if (file.readHeader() != 100) {
-        // A CDF header fails on a FILLVAL of a type the readers have no code for (such as
-        // CDF_UINT4 or CDF_INT8), or on more variables than a reader holds.
+        // A CDF header fails on more variables than a reader holds.
         err << "toranmoments-inspect: cannot read the header of " << options.fileName
-            << (file.fileType() == kFileTypeCdf
-                    ? " (a FILLVAL of an unsupported data type, or too many variables)\n"
-                    : "\n");
+            << (file.fileType() == kFileTypeCdf ? " (too many variables)\n" : "\n");
         return kExitFail;
     }
     const CdfTraits cdfTraits =

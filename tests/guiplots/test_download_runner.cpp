@@ -1,0 +1,275 @@
+#include "download/archive_download.h"
+#include "download/scripted_http_server.h"
+#include "download/zip_builder.h"
+#include "gui/download_runner.h"
+#include "plots_test_support.h"
+#include "vocabulary/vocabulary.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSet>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <limits>
+
+using Response = ScriptedHttpServer::Response;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Sup3r&S3cret");
+
+QByteArray replyLinking(const QByteArray& target) {
+    return "<html><body>\n<a href=\"" + target + "\">your data</a>\n</body></html>\n";
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The archive's reply layout with generated files stored under each other's names: the
+// distribution files where the potential and field files would be and the other way round, so a
+// sort by file name puts every file in the wrong field.
+struct MislabelledArchive {
+    QByteArray zip;
+    QString leeaEntry, heeaEntry, potentialEntry, fieldEntry, auxEntry;
+};
+
+MislabelledArchive mislabelledArchive() {
+    const auto& files = toran::test::generatedInputs();
+    const QString top = QStringLiteral("CAA_Download_20010201_1200/");
+    const auto entry = [&](const QString& id) -> QString {
+        return top + id + "/" + id + "__20010201.cef";
+    };
+    MislabelledArchive archive;
+    archive.leeaEntry = entry(QStringLiteral("C1_CP_EFW_L3_P"));
+    archive.heeaEntry = entry(QStringLiteral("C1_CP_FGM_SPIN"));
+    archive.potentialEntry = entry(QStringLiteral("C1_CP_TRN_3DXPL_PSD"));
+    archive.fieldEntry = entry(QStringLiteral("C1_CP_TRN_3DXPH_PSD"));
+    archive.auxEntry = entry(QStringLiteral("CL_SP_AUX"));
+    const auto member = [](const QString& name, const QString& source) {
+        return ziptest::Member{name, contentOf(source), 8, {}, false};
+    };
+    archive.zip = ziptest::buildArchive({
+        member(archive.leeaEntry, files.leea),
+        member(archive.heeaEntry, files.heea),
+        member(archive.potentialEntry, files.potential),
+        member(archive.fieldEntry, files.field),
+        member(archive.auxEntry, files.aux),
+    });
+    return archive;
+}
+
+// The data tab's choices for a download of both distributions and every support product.
+DownloadForm fullForm(const QString& outputDirectory) {
+    DownloadForm form;
+    form.spacecraft = QStringLiteral("C1");
+    form.toran1 = QStringLiteral("3DXPL");
+    form.toran2 = QStringLiteral("3DXPH");
+    form.potential = QStringLiteral("EFW_L3_P");
+    form.auxGSE = QStringLiteral("CL_SP_AUX");
+    form.magField = QStringLiteral("FGM_SPIN");
+    form.startDate = QStringLiteral("2001-02-01");
+    form.startTime = QStringLiteral("12:00:00");
+    form.stopDate = QStringLiteral("2001-02-01");
+    form.stopTime = QStringLiteral("12:01:00");
+    form.userName = QStringLiteral("observer");
+    form.outputDirectory = outputDirectory;
+    return form;
+}
+
+class DownloadRunnerTest : public ::testing::Test {
+protected:
+    QTemporaryDir out;
+    DownloadRunner runner;
+    QLineEdit password;
+    QStringList statusTexts;
+    QList<QStringList> boxes;
+    int aborted = 0;
+    int delivered = 0;
+    DownloadResult roles;
+    QList<QPair<qint64, qint64>> progress;
+
+    void SetUp() override {
+        password.setText(kPassword);
+        QObject::connect(&runner, &DownloadRunner::statusText, &runner,
+                         [this](const QString& text, int) { statusTexts << text; });
+        QObject::connect(&runner, &DownloadRunner::errorBox, &runner,
+                         [this](const QStringList& lines) { boxes << lines; });
+        QObject::connect(&runner, &DownloadRunner::downloadAborted, &runner, [this] { ++aborted; });
+        QObject::connect(&runner, &DownloadRunner::filesDownloaded, &runner,
+                         [this](const DownloadResult& r) {
+                             roles = r;
+                             ++delivered;
+                         });
+        QObject::connect(
+            &runner, &DownloadRunner::transferProgress, &runner,
+            [this](qint64 received, qint64 total) { progress << qMakePair(received, total); });
+    }
+
+    bool runAgainst(quint16 port, int timeoutMs = 10000) {
+        runner.setArchive({QStringLiteral("127.0.0.1"), port});
+        runner.setTimeout(timeoutMs);
+        if (!runner.slotDownloadData(fullForm(out.path()), &password))
+            return aborted > 0;
+        return toran::test::waitUntil([this] { return aborted > 0 || delivered > 0; }, 30000);
+    }
+
+    // Every file below the test's output folder.
+    QStringList leftFiles() const {
+        QStringList files;
+        QDirIterator it(out.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    }
+};
+
+TEST_F(DownloadRunnerTest, SuccessSortsTheFilesByTheirHeaders) {
+    const MislabelledArchive archive = mislabelledArchive();
+    ScriptedHttpServer server(
+        {{200, replyLinking("/caa_download/?file=CAA_Download_1.zip")}, {200, archive.zip}});
+
+    ASSERT_TRUE(runAgainst(server.port()));
+    ASSERT_EQ(delivered, 1) << boxes.value(0).join(" / ").toStdString();
+    EXPECT_EQ(aborted, 0);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(statusTexts, QStringList({"Sent request to CAA, waiting for response...",
+                                        "Downloading files from CAA...", "Download complete"}));
+
+    const QString dir = out.path() + "/Data000/";
+    EXPECT_EQ(roles.dataDirectory, out.path() + "/Data000");
+    EXPECT_EQ(QSet<QString>({roles.toran1, roles.toran2}),
+              QSet<QString>({dir + archive.leeaEntry, dir + archive.heeaEntry}));
+    EXPECT_EQ(roles.potential, dir + archive.potentialEntry);
+    EXPECT_EQ(roles.magField, dir + archive.fieldEntry);
+    EXPECT_EQ(roles.auxGSE, dir + archive.auxEntry);
+    EXPECT_EQ(contentOf(roles.potential), contentOf(toran::test::generatedInputs().potential));
+
+    // The zip stage reports its bytes against the size the server announced.
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), qMakePair(qint64(archive.zip.size()), qint64(archive.zip.size())));
+}
+
+TEST_F(DownloadRunnerTest, PasswordIsClearedAfterUseAndNeverStored) {
+    ScriptedHttpServer server(
+        {{200, replyLinking("/caa_download/?f=1")}, {200, mislabelledArchive().zip}});
+    ASSERT_TRUE(runAgainst(server.port()));
+    ASSERT_EQ(delivered, 1);
+    EXPECT_TRUE(password.text().isEmpty());
+
+    // Nothing the program keeps per user holds the password.
+    QSettings store = toran::test::programStore();
+    store.sync();
+    const QString settingsRoot = QFileInfo(store.fileName()).absolutePath();
+    QDirIterator it(settingsRoot, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        EXPECT_FALSE(contentOf(file).contains(kPassword.toUtf8())) << file.toStdString();
+    }
+    for (const QString& text : statusTexts)
+        EXPECT_FALSE(text.contains(kPassword));
+}
+
+TEST_F(DownloadRunnerTest, EveryFailureEndsInDownloadFailedWithABox) {
+    QByteArray truncated = mislabelledArchive().zip;
+    truncated.truncate(truncated.size() / 2);
+    struct Case {
+        const char* name;
+        QList<Response> script; // empty: nobody listens on the port
+        int timeoutMs;
+    };
+    const Case cases[] = {
+        {"archive error page", {{200, replyLinking("http://caa/CAA_Error.html")}}, 10000},
+        {"refused connection", {}, 10000},
+        {"truncated zip", {{200, replyLinking("/caa_download/?f=1")}, {200, truncated}}, 10000},
+        {"stalled server", {{200, replyLinking("/caa_download/?f=1")}, {200, {}, true}}, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        statusTexts.clear();
+        boxes.clear();
+        aborted = 0;
+        delivered = 0;
+        password.setText(kPassword);
+
+        quint16 port = 0;
+        std::unique_ptr<ScriptedHttpServer> server;
+        if (c.script.isEmpty()) {
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+            port = closed.serverPort();
+        } else {
+            server = std::make_unique<ScriptedHttpServer>(c.script);
+            port = server->port();
+        }
+
+        ASSERT_TRUE(runAgainst(port, c.timeoutMs));
+        EXPECT_EQ(aborted, 1);
+        EXPECT_EQ(delivered, 0);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_FALSE(boxes.first().value(0).isEmpty());
+        ASSERT_FALSE(statusTexts.isEmpty());
+        EXPECT_EQ(statusTexts.last(), QStringLiteral("Download failed"));
+        EXPECT_TRUE(leftFiles().isEmpty()) << leftFiles().join(", ").toStdString();
+    }
+}
+
+TEST_F(DownloadRunnerTest, RequestsThatCannotBeMadeSendNothing) {
+    ScriptedHttpServer server({});
+    runner.setArchive({QStringLiteral("127.0.0.1"), server.port()});
+
+    // A password of one character is a typing slip: the login box, no failure status.
+    DownloadForm form = fullForm(out.path());
+    form.userName = QStringLiteral("ob");
+    password.setText(QStringLiteral("x"));
+    EXPECT_FALSE(runner.slotDownloadData(form, &password));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(),
+              QStringList({"Authentication Error", "You must set a CAA username and password"}));
+    EXPECT_EQ(aborted, 0);
+    EXPECT_TRUE(statusTexts.isEmpty());
+
+    // No distribution product chosen: the query's own message, and the download fails.
+    boxes.clear();
+    form = fullForm(out.path());
+    form.toran1.clear();
+    form.toran2.clear();
+    password.setText(kPassword);
+    EXPECT_FALSE(runner.slotDownloadData(form, &password));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), QStringList({statusMessage(-27)}));
+    EXPECT_EQ(aborted, 1);
+    EXPECT_EQ(statusTexts, QStringList({"Download failed"}));
+
+    QTest::qWait(50);
+    EXPECT_TRUE(server.targets.isEmpty());
+    EXPECT_TRUE(leftFiles().isEmpty());
+}
+
+TEST(TransferProgress, BarShowsBytesOfTheTotal) {
+    QProgressBar bar;
+    showTransferProgress(&bar, 250, 1000);
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 1000);
+    EXPECT_EQ(bar.value(), 250);
+
+    // Unknown total: a busy bar.
+    showTransferProgress(&bar, 250, -1);
+    EXPECT_EQ(bar.maximum(), 0);
+
+    // Beyond the bar's int range the ratio is kept.
+    const qint64 total = qint64(std::numeric_limits<int>::max()) * 3;
+    showTransferProgress(&bar, total / 3, total);
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_NEAR(double(bar.value()) / bar.maximum(), 1.0 / 3.0, 1e-6);
+}
+
+} // namespace
