@@ -1,6 +1,7 @@
 #include "download/archive_download.h"
 
 #include "download/extract_files.h"
+#include "download/unzip.h"
 #include "input/dataset_id.h"
 #include "vocabulary/vocabulary.h"
 
@@ -89,6 +90,12 @@ ArchiveDownload::~ArchiveDownload() {
 bool ArchiveDownload::start(const QString& request) {
     abort();
     result_ = DownloadResult();
+    // The query names the password: it goes out encrypted, or to a test archive on this machine.
+    if (!passwordMayTravel(archive_.scheme, archive_.host)) {
+        fail({"The archive password is only sent over HTTPS",
+              "Set the archive address to https (plain http only for a local test archive)"});
+        return false;
+    }
     htmlFile_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/toranmoments-caa_tmp.XXXXXX");
     if (!htmlFile_->open()) {
         fail({"Unable to write temporary file [html]"});
@@ -111,7 +118,7 @@ void ArchiveDownload::abort() {
 
 void ArchiveDownload::get(const QString& path, QIODevice* sink) {
     QUrl url;
-    url.setScheme("http");
+    url.setScheme(archive_.scheme);
     url.setHost(archive_.host);
     url.setPort(archive_.port);
     const QUrl relative = QUrl::fromEncoded(path.toLatin1());
@@ -121,7 +128,9 @@ void ArchiveDownload::get(const QString& path, QIODevice* sink) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs_);
     sink_ = sink;
+    written_ = 0;
     reply_ = network_->get(request);
+    connect(reply_, &QNetworkReply::downloadProgress, this, &ArchiveDownload::progress);
     connect(reply_, &QNetworkReply::readyRead, this, &ArchiveDownload::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &ArchiveDownload::onReplyFinished);
     connect(reply_, &QNetworkReply::downloadProgress, this, &ArchiveDownload::transferProgress);
@@ -133,6 +142,16 @@ void ArchiveDownload::get(const QString& path, QIODevice* sink) {
 
 void ArchiveDownload::onReadyRead() {
     const QByteArray chunk = reply_->readAll();
+    written_ += chunk.size();
+    if (written_ > archive_.limits.maxDownloadBytes) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+        reply_ = nullptr;
+        fail({"The archive's reply is larger than the limit of " +
+              QString::number(archive_.limits.maxDownloadBytes) + " bytes"});
+        return;
+    }
     if (sink_->write(chunk) != chunk.size()) {
         const bool zipStage = tracker_ == 1;
         reply_->disconnect(this);
@@ -149,6 +168,12 @@ void ArchiveDownload::onReplyFinished() {
     reply_ = nullptr;
     reply->deleteLater();
     const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+    written_ += rest.size();
+    if (written_ > archive_.limits.maxDownloadBytes) {
+        fail({"The archive's reply is larger than the limit of " +
+              QString::number(archive_.limits.maxDownloadBytes) + " bytes"});
+        return;
+    }
     if (!rest.isEmpty() && sink_->write(rest) != rest.size()) {
         fail({tracker_ == 1 ? "Unable to write temporary file [zip]"
                             : "Unable to write temporary file [html]"});
@@ -216,18 +241,50 @@ void ArchiveDownload::completeDownload() {
     tracker_ = -1;
     emit statusMessage(QStringLiteral("Download complete"));
 
-    const int unpacked = decompress(zipPath, result_.dataDirectory);
+    // Every good member is handed over; the ones that fail are reported beside them. Only a zip
+    // that does not open, one past a limit, or one without any usable data file fails.
+    QStringList failed;
+    UnZip::ErrorCode opened = UnZip::Ok;
+    UnZip::ErrorCode extracted = UnZip::Ok;
+    QString limit;
+    {
+        UnZip unzip;
+        unzip.setLimits(archive_.limits);
+        opened = unzip.openArchive(zipPath);
+        if (opened == UnZip::Ok) {
+            extracted = unzip.extractAll(result_.dataDirectory, UnZip::ExtractPaths);
+            failed = unzip.failedEntries();
+        }
+        limit = unzip.limitText();
+    }
     QFile::remove(zipPath);
-    if (unpacked != 100) {
-        fail({::statusMessage(unpacked)});
+    if (opened == UnZip::LimitExceeded || extracted == UnZip::LimitExceeded) {
+        fail({"The delivered archive exceeds the download limits: " + limit});
+        return;
+    }
+    if (opened != UnZip::Ok) {
+        fail({::statusMessage(-34)});
         return;
     }
     QStringList files;
     extract_files(result_.dataDirectory, &files);
+    if (files.isEmpty()) {
+        fail(QStringList{failed.isEmpty() ? QStringLiteral("The archive delivered no data file")
+                                          : ::statusMessage(-35)} +
+             failed);
+        return;
+    }
     result_.files = files;
+    result_.failedEntries = failed;
     sortIntoRoles(files, &result_);
     result_.status = 100;
     emit finished(result_.status);
+}
+
+void ArchiveDownload::removeDataDirectory() {
+    // The folder was made for this download: a failed one leaves nothing of it behind.
+    if (!result_.dataDirectory.isEmpty())
+        QDir(result_.dataDirectory).removeRecursively();
 }
 
 void ArchiveDownload::fail(const QStringList& lines) {
@@ -239,6 +296,7 @@ void ArchiveDownload::fail(const QStringList& lines) {
         zipFile_->remove();
         zipFile_.reset();
     }
+    removeDataDirectory();
     result_.status = -100;
     result_.errorLines = lines;
     emit statusMessage(QStringLiteral("Download failed"));

@@ -18,6 +18,9 @@ class QNetworkReply;
 struct DownloadResult {
     int status = -100;
     QStringList errorLines;
+    // Members of the delivered zip that could not be extracted ("name: reason"); they may
+    // accompany a success, which needs one usable data file.
+    QStringList failedEntries;
     QString dataDirectory;
     QStringList files;
     QString toran1;
@@ -50,6 +53,7 @@ public:
     ~ArchiveDownload() override;
 
     void setArchive(const ArchiveSettings& archive) { archive_ = archive; }
+    void setLimits(const ArchiveLimits& limits) { archive_.limits = limits; }
     void setOutputDirectory(const QString& dir) { userDirOut_ = dir; }
     // Milliseconds without progress before a transfer is given up (0: no limit).
     void setTimeout(int ms) { timeoutMs_ = ms; }
@@ -69,6 +73,7 @@ signals:
     void transferProgress(qint64 received, qint64 total);
     // Emitted once per start with result().status.
     void finished(int status);
+    void progress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
     void get(const QString& path, QIODevice* sink);
@@ -77,6 +82,8 @@ private:
     void startZipDownload();
     void completeDownload();
     void fail(const QStringList& lines);
+    void removeDataDirectory();
+    qint64 written_ = 0;
 
     ArchiveSettings archive_;
     QString userDirOut_;

@@ -50,9 +50,11 @@ int downloadDataPrep(QString scnStr, QString fileToran1, QString fileToran2, QSt
     // password cannot cut the query short or spill into the other parameters.
     const QString user = QString::fromLatin1(QUrl::toPercentEncoding(userName));
     const QString pass = QString::fromLatin1(QUrl::toPercentEncoding(passWord));
+    // The range comes from editable text as well; encoded like the rest.
+    const QString range = QString::fromLatin1(QUrl::toPercentEncoding(timeRange));
     if (request != nullptr) {
         *request = "/caa_query/?uname=" + user + "&pwd=" + pass + "&dataset_id=" + ids.join(',') +
-                   "&nonotify=1&time_range=" + timeRange;
+                   "&nonotify=1&time_range=" + range;
     }
     return (toran1.isEmpty() && toran2.isEmpty()) ? -27 : 100;
 }

@@ -42,6 +42,18 @@ void UnZip::setPassword(const QString& password) {
     d->password = password;
 }
 
+void UnZip::setLimits(const ArchiveLimits& limits) {
+    d->limits = limits;
+}
+
+QStringList UnZip::failedEntries() const {
+    return d->failedEntries;
+}
+
+QString UnZip::limitText() const {
+    return d->limitText;
+}
+
 UnZip::ErrorCode UnZip::extractAll(const QString& dirname, int options) {
     return extractAll(QDir(dirname), options);
 }
@@ -53,12 +65,18 @@ UnZip::ErrorCode UnZip::extractAll(const QDir& dir, int options) {
         return Ok;
 
     ErrorCode result = Ok;
+    d->failedEntries.clear();
+    d->unpackedTotal = 0;
     for (auto it = d->headers->begin(); it != d->headers->end();) {
         if (it->isEncrypted() && d->skipAllEncrypted) {
             ++it;
             continue;
         }
         const ErrorCode ec = d->extractFile(it.key(), it.value(), dir, options);
+        if (ec == LimitExceeded)
+            return ec;
+        if (ec != Ok && ec != Skip && ec != SkipAll)
+            d->failedEntries << it.key() + ": " + formatError(ec);
         if (ec == SkipAll)
             d->skipAllEncrypted = true;
         else if (ec != Ok && ec != Skip)
@@ -136,6 +154,9 @@ QString UnZip::formatError(ErrorCode code) {
         break;
     case HeaderConsistencyError:
         text = QT_TRANSLATE_NOOP("UnZip", "Inconsistent headers. Archive might be corrupted.");
+        break;
+    case LimitExceeded:
+        text = QT_TRANSLATE_NOOP("UnZip", "The archive exceeds the download limits.");
         break;
     default:
         text = QT_TRANSLATE_NOOP("UnZip", "Unknown error.");

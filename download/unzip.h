@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/archive_limits.h"
+
 #include <QDir>
 #include <QIODevice>
 #include <QString>
@@ -30,7 +32,8 @@ public:
         InvalidArchive,
         HeaderConsistencyError,
         Skip,
-        SkipAll
+        SkipAll,
+        LimitExceeded // past one of the ArchiveLimits: the archive is refused
     };
 
     enum ExtractionOption {
@@ -49,6 +52,12 @@ public:
     bool isOpen() const;
 
     void setPassword(const QString& password);
+    // Bounds on entries, unpacked total and inflate ratio (the defaults unless set).
+    void setLimits(const ArchiveLimits& limits);
+    // Entries the last extractAll could not extract, as "name: reason".
+    QStringList failedEntries() const;
+    // The limit the archive went past, when an operation returned LimitExceeded.
+    QString limitText() const;
 
     ErrorCode extractAll(const QString& dirname, int options = ExtractPaths);
     ErrorCode extractAll(const QDir& dir, int options = ExtractPaths);

@@ -197,6 +197,10 @@ UnZip::ErrorCode UnzipPrivate::parseCentralDirectoryRecord() {
 
     if (!headers)
         headers = std::make_unique<QMap<QString, ZipEntryP>>();
+    if (headers->size() >= limits.maxEntries) {
+        limitText = QString("more than %1 entries").arg(limits.maxEntries);
+        return UnZip::LimitExceeded;
+    }
     headers->insert(name, entry);
     return UnZip::Ok;
 }
@@ -288,6 +292,19 @@ UnZip::ErrorCode UnzipPrivate::extractFile(const QString& path, ZipEntryP& entry
     }
     if (!device->seek(entry.dataOffset))
         return UnZip::SeekFailed;
+
+    // The inflater never writes more than szUncomp (see inflateEntry), so the recorded sizes
+    // bound what this entry can put on the disk.
+    if (unpackedTotal + qint64(entry.szUncomp) > limits.maxUnpackedBytes) {
+        limitText = QString("unpacks to more than %1 bytes").arg(limits.maxUnpackedBytes);
+        return UnZip::LimitExceeded;
+    }
+    if (qint64(entry.szUncomp) > ArchiveLimits::kRatioFloorBytes &&
+        double(entry.szUncomp) > limits.maxInflateRatio * std::max<double>(1.0, entry.szComp)) {
+        limitText = QString("%1 inflates more than %2 times").arg(path).arg(limits.maxInflateRatio);
+        return UnZip::LimitExceeded;
+    }
+    unpackedTotal += entry.szUncomp;
 
     uint32_t keys[3] = {0, 0, 0};
     qint64 remaining = entry.szComp;

@@ -34,6 +34,10 @@ public:
     uint16_t cdEntryCount = 0;
     uint16_t unsupportedEntryCount = 0;
     QString comment;
+    ArchiveLimits limits;
+    QStringList failedEntries;
+    QString limitText;
+    qint64 unpackedTotal = 0;
 
     std::unique_ptr<QFile> ownedFile; // the archive file when opened by name
 

@@ -27,6 +27,15 @@ void captureMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
     capturedLog << text;
 }
 
+// A test archive on this machine, which may take the password over plain HTTP.
+ArchiveSettings plainLocal(quint16 port) {
+    ArchiveSettings archive;
+    archive.host = "127.0.0.1";
+    archive.port = port;
+    archive.scheme = "http";
+    return archive;
+}
+
 QByteArray replyLinking(const QByteArray& target) {
     return "<html><body>\n<a href=\"http://caa.example/help\">help</a>\n<a href=\"" + target +
            "\">your data</a>\n</body></html>\n";
@@ -66,7 +75,7 @@ protected:
 
     // Runs one download against server; returns the finished status.
     int run(ScriptedHttpServer& server, int timeoutMs = 10000) {
-        download.setArchive({"127.0.0.1", server.port()});
+        download.setArchive(plainLocal(server.port()));
         download.setTimeout(timeoutMs);
         QSignalSpy finished(&download, &ArchiveDownload::finished);
         download.start(request());
@@ -166,7 +175,7 @@ TEST_F(ArchiveDownloadTest, SilentHostTimesOut) {
 
 TEST_F(ArchiveDownloadTest, AbortEndsARunningTransfer) {
     ScriptedHttpServer server({{200, replyLinking("/caa_download/?f=1")}, {200, {}, true}});
-    download.setArchive({"127.0.0.1", server.port()});
+    download.setArchive(plainLocal(server.port()));
     QSignalSpy stages(&download, &ArchiveDownload::stageStarted);
     QSignalSpy finished(&download, &ArchiveDownload::finished);
     ASSERT_TRUE(download.start(request()));
@@ -195,7 +204,7 @@ TEST_F(ArchiveDownloadTest, PasswordNeverInAnyReportedText) {
         probe.listen(QHostAddress::LocalHost, 0);
         return probe.serverPort();
     }();
-    download.setArchive({"127.0.0.1", deadPort});
+    download.setArchive(plainLocal(deadPort));
     QSignalSpy finished(&download, &ArchiveDownload::finished);
     download.start(request());
     if (finished.isEmpty())

@@ -38,8 +38,9 @@ TEST(ArchiveQuery, ProductsMapToDatasetIdsInSlotOrder) {
                                    "2001-02-03T04:05:06Z/2001-02-03T05:00:00Z", "user", "pw",
                                    &request),
                   c.code);
-        EXPECT_EQ(request, QString("/caa_query/?uname=user&pwd=pw&dataset_id=") + c.ids +
-                               "&nonotify=1&time_range=2001-02-03T04:05:06Z/2001-02-03T05:00:00Z");
+        EXPECT_EQ(request,
+                  QString("/caa_query/?uname=user&pwd=pw&dataset_id=") + c.ids +
+                      "&nonotify=1&time_range=2001-02-03T04%3A05%3A06Z%2F2001-02-03T05%3A00%3A00Z");
     }
 }
 
@@ -119,13 +120,18 @@ TEST(ArchiveSettingsStore, HostAndPortRoundTripWithDefaults) {
     QSettings settings(tmp.path() + "/s.ini", QSettings::IniFormat);
     const ArchiveSettings defaults = loadArchiveSettings(settings);
     EXPECT_FALSE(defaults.host.isEmpty());
-    EXPECT_EQ(defaults.port, 80);
-    saveArchiveSettings(settings, {"archive.test", 8080});
+    EXPECT_EQ(defaults.port, 443);
+    EXPECT_EQ(defaults.scheme, "https");
+    EXPECT_EQ(defaults.backend, "csa");
+    ArchiveSettings chosen;
+    chosen.host = "archive.test";
+    chosen.port = 8080;
+    saveArchiveSettings(settings, chosen);
     const ArchiveSettings loaded = loadArchiveSettings(settings);
     EXPECT_EQ(loaded.host, "archive.test");
     EXPECT_EQ(loaded.port, 8080);
     settings.setValue("download/port", "none");
-    EXPECT_EQ(loadArchiveSettings(settings).port, 80);
+    EXPECT_EQ(loadArchiveSettings(settings).port, 443);
 }
 
 } // namespace
