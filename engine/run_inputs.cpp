@@ -16,14 +16,14 @@ bool isOneSensorType(int type) {
     return type == kProductLEEA || type == kProductHEEA;
 }
 
-// Opens one input and reads its header and file-level texts. A file that opens but whose header
-// cannot be read is not a file of its kind.
 // The file named, with the reader's reason when it has one.
 QString fileProblem(const RunInput& input, const QString& fallback) {
     const QString reason = input.reader.readProblem();
     return QStringLiteral("%1: %2").arg(input.path, reason.isEmpty() ? fallback : reason);
 }
 
+// Opens one input and reads its header and file-level texts. A file that opens but whose header
+// cannot be read is not a file of its kind.
 int openInput(RunInput* input, const QString& path, int openFailure, int invalidFile,
               QString* problem) {
     input->given = true;
