@@ -1,10 +1,10 @@
 // Plot files by the name's ending: PNG pages, PDF and SVG vector pages, and refusals.
-#include "engine/vocabulary.h"
 #include "moments_file_fixture.h"
 #include "plot/plot_file.h"
 #include "plot/plot_maker.h"
 #include "plot/qsi_plot.h"
 #include "support/test_paths.h"
+#include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
 
