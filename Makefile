@@ -10,7 +10,7 @@ ifeq ($(CI),true)
   DEPS_FLAGS = --ci
 endif
 
-.PHONY: all deps build demo test test-asan screenshots format clean
+.PHONY: all deps build demo test test-asan package test-package screenshots format clean
 
 all: build
 
@@ -36,6 +36,17 @@ test-asan: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTORAN_SANITIZE=ON -DTORAN_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# A Debian package in build/package (programs, man pages, desktop entry); test-package builds it,
+# checks it with lintian, installs it with apt, runs it from outside the source tree and removes it.
+package: deps
+	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DTORAN_BUILD_TESTS=OFF \
+	  -DTORAN_BUILD_BENCHMARKS=OFF -DTORAN_MANPAGES=ON $(CMAKE_FLAGS)
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack -G DEB
+
+test-package:
+	scripts/test-package
 
 # Pictures of the window (main window with both tabs, both dialogs, the window after a calculation
 # with its moments plot) in build/screenshots/, on a virtual X server when xvfb-run is there.
