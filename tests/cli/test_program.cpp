@@ -68,5 +68,5 @@ TEST(Program, VersionHelpWindowAndErrors) {
 
     const ProgramRun nothing = runProgram({QStringLiteral("nothing-here")});
     EXPECT_EQ(nothing.exitCode, 1);
-    EXPECT_EQ(nothing.err, QStringLiteral("ERROR: must specify either 1 or 2 TORAN data files\n"));
+    EXPECT_EQ(nothing.err, QStringLiteral("ERROR: \"nothing-here\": no such file\n"));
 }

@@ -156,15 +156,19 @@ TEST(PlotOptionErrors, LeaveTheArgumentChecksAsTheyAre) {
         {"leea.cef heea.cef leea.cef --plot m.png", kOneOrTwo},
         {"leea.cef -c GSE --spectrogram s.png",
          QStringLiteral("ERROR: must specify a file containing GSE spin-axis angles\n")},
-        {"leea.cef -s NOPE --plot m.png", QStringLiteral("ERROR: invalid sensor combination\n")},
-        {"--plot m.png -c NOPE leea.cef", QStringLiteral("ERROR: invalid coordinate system\n")},
+        {"leea.cef -s NOPE --plot m.png",
+         QStringLiteral("ERROR: invalid sensor combination \"NOPE\": one of ")},
+        {"--plot m.png -c NOPE leea.cef",
+         QStringLiteral("ERROR: invalid coordinate system \"NOPE\": one of ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         RecordingPlotter plotter;
         const Outcome o = runCli(words(c.args), &plotter);
         EXPECT_EQ(o.exitCode, 1);
-        EXPECT_EQ(o.err, c.err);
+        // The message starts as given and is one line.
+        EXPECT_TRUE(o.err.startsWith(c.err.trimmed())) << o.err.toStdString();
+        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1);
         EXPECT_FALSE(o.request.has_value());
         EXPECT_FALSE(plotter.moments || plotter.spectrogram);
     }
