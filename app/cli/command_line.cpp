@@ -152,6 +152,11 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
         request.energyRestrictStatus != 1)
         return fail(err, QStringLiteral("--energy-exact and --energy-scp-corrected refine "
                                         "--energy LOW,HIGH, which is not given"));
+    // ISO texts of one form compare as the times they stand for.
+    if (arguments.from && arguments.to && !(*arguments.from < *arguments.to))
+        return fail(
+            err,
+            QStringLiteral("--from %1 is not before --to %2").arg(*arguments.from, *arguments.to));
     if (!runFromXML && needsAuxAttitude(request.coordinateSystem) && !request.useAuxGSE)
         return fail(err, QStringLiteral("must specify a file containing GSE spin-axis angles"));
 

@@ -335,6 +335,12 @@ TEST_P(CommandLineFiles, RejectedCommandLinesNeverReachTheDriver) {
          },
          QStringLiteral("ERROR: invalid value \"yesterday\" for --from (an ISO time such as "
                         "2001-02-01T12:00:00Z, or a date)\n")},
+        {"an interval that ends before it begins",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--from", "2001-02-01T12:00:00Z", "--to", "2001-02-01"};
+         },
+         QStringLiteral("ERROR: --from 2001-02-01T12:00:00.000Z is not before --to "
+                        "2001-02-01T00:00:00.000Z\n")},
         {"an impossible date",
          [](const ArchiveFiles& a) {
              return QStringList{a.heea, "--to", "2001-02-30"};
