@@ -80,10 +80,11 @@ int drawPlots(const RunRequest& request, const PlotOptions& plots, CommandLinePl
     return 0;
 }
 
-// Switches on, in the moments file, what the moments plot is asked to show.
-void addWrittenMoments(sWML& WML, const sWML& plotted) {
+// Switches on, in the moments file, every panel the moments plot is asked to show (the default
+// panels included, so that --moments never leaves the plot without its data).
+void addWrittenMoments(sWML& WML, const sPML& plotted) {
     for (const MomentEntry& moment : kMomentCatalogue)
-        WML.*(moment.write) = WML.*(moment.write) || plotted.*(moment.write);
+        WML.*(moment.write) = WML.*(moment.write) || plotted.*(moment.plot);
 }
 
 // Warnings about what a run will not do although the command line seems to ask for it.
@@ -171,7 +172,7 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
     if (plots.wantsSpectrogram() && plots.spectro.energy != 0 && !request.usePotential)
         return fail(err, QStringLiteral("--spectrogram-energy needs a spacecraft-potential file"));
     if (plots.wantsMomentsPlot())
-        addWrittenMoments(request.WML, plots.written);
+        addWrittenMoments(request.WML, plots.selection);
     warnAboutUnusedSettings(arguments, request, err);
 
     if (!runner)

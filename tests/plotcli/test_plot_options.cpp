@@ -201,6 +201,25 @@ TEST(PlotMoments, AddsToTheDefaultPanelsAndToTheMomentsWritten) {
     EXPECT_FALSE(w.jperp || w.q);
 }
 
+// --moments chooses the file's moments apart from the plot; the plot's panels are written
+// whatever it chose.
+TEST(PlotMoments, MomentsFileHoldsThePanelsWhateverMomentsChose) {
+    RecordingPlotter plotter;
+    const Outcome o =
+        runCli(words("leea.cef fgm.cef --moments p --plot m.png --plot-moments b"), &plotter);
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const sWML& w = o.request->WML;
+    EXPECT_TRUE(w.p && w.n && w.v && w.t && w.b);
+    EXPECT_FALSE(w.vpara || w.vperp || w.scp || w.q);
+
+    RecordingPlotter panels;
+    const Outcome chosen =
+        runCli(words("leea.cef --moments n,p --plot m.png --plot-panels t"), &panels);
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_TRUE(chosen.request->WML.n && chosen.request->WML.p && chosen.request->WML.t);
+    EXPECT_FALSE(chosen.request->WML.v);
+}
+
 TEST(PlotPanels, ChooseThePanelsAndTheSizesFreely) {
     struct Case {
         const char* args;
