@@ -285,17 +285,40 @@ TEST(CommandLineRuns, AllFillRecordsAreToldWithTheirReason) {
                    "<includes n=\"1\"/>\n</toranmoments>\n");
     }
 
+    // Field and attitude files that end early: 3 spins' worth against 20 spins of data (the
+    // attitude file's one record covers the first minute).
+    const e2e::Generated longRun = e2e::generate(
+        QStringLiteral("cli_fill_long"), e2e::baseConfig(20, {Product::Heea3d, Product::Aux}));
+    const e2e::Generated shortSupport = e2e::generate(
+        QStringLiteral("cli_fill_short"), e2e::baseConfig(3, {Product::Field, Product::Aux}));
+
     const struct {
         const char* what;
         const e2e::Generated* inputs;
         QStringList args;
+        int records;
         const char* reason;
     } cases[] = {
         {"potential samples end",
          &withGap,
          {withGap.files.heea3d, withGap.files.potential},
+         6,
          "no spacecraft-potential samples around the spin"},
-        {"a status filter", &withFlags, {"-run", settings}, "removed by the status-flag filters"},
+        {"a status filter",
+         &withFlags,
+         {"-run", settings},
+         6,
+         "removed by the status-flag filters"},
+        {"the attitude ends",
+         &longRun,
+         {longRun.files.heea3d, shortSupport.files.aux, "-c", "GSE"},
+         20,
+         "no spin-axis attitude for the spin"},
+        {"the field ends",
+         &longRun,
+         {longRun.files.heea3d, longRun.files.aux, shortSupport.files.field, "-c", "BFA"},
+         20,
+         "no magnetic field for the spin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,15 +326,17 @@ TEST(CommandLineRuns, AllFillRecordsAreToldWithTheirReason) {
         const ProgramRun run = runProgram(c.args + QStringList{"-o", output}, c.inputs->dir);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const std::vector<e2e::Row> rows = e2e::readMoments(output);
-        ASSERT_EQ(rows.size(), 6u);
+        ASSERT_EQ(static_cast<int>(rows.size()), c.records);
         int fills = 0;
         for (const e2e::Row& row : rows)
             fills += isFillValue(row.one(QStringLiteral("Data_Density"))) ? 1 : 0;
         EXPECT_GT(fills, 0);
-        EXPECT_LT(fills, 6);
-        EXPECT_EQ(run.out, QStringLiteral("Done, written 6 records to the output file.\n"));
-        EXPECT_EQ(run.err, QStringLiteral("WARNING: %1 of 6 records are all fill: %1 %2\n")
+        EXPECT_LT(fills, c.records);
+        EXPECT_EQ(run.out,
+                  QStringLiteral("Done, written %1 records to the output file.\n").arg(c.records));
+        EXPECT_EQ(run.err, QStringLiteral("WARNING: %1 of %2 records are all fill: %1 %3\n")
                                .arg(fills)
+                               .arg(c.records)
                                .arg(QLatin1String(c.reason)));
     }
 }
