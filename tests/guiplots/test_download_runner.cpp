@@ -25,6 +25,16 @@
 
 using Response = ScriptedHttpServer::Response;
 
+// The query service on this machine, over plain HTTP, which a loopback test archive may use.
+ArchiveSettings plainLocal(quint16 port) {
+    ArchiveSettings archive;
+    archive.host = QStringLiteral("127.0.0.1");
+    archive.port = port;
+    archive.scheme = QStringLiteral("http");
+    archive.backend = QStringLiteral("legacy");
+    return archive;
+}
+
 namespace {
 
 const QString kPassword = QStringLiteral("Sup3r&S3cret");
@@ -120,7 +130,7 @@ protected:
     }
 
     bool runAgainst(quint16 port, int timeoutMs = 10000) {
-        runner.setArchive({QStringLiteral("127.0.0.1"), port});
+        runner.setArchive(plainLocal(port));
         runner.setTimeout(timeoutMs);
         if (!runner.slotDownloadData(fullForm(out.path()), &password))
             return aborted > 0;
@@ -162,6 +172,35 @@ TEST_F(DownloadRunnerTest, SuccessSortsTheFilesByTheirHeaders) {
     // The zip stage reports its bytes against the size the server announced.
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), qMakePair(qint64(archive.zip.size()), qint64(archive.zip.size())));
+}
+
+// One corrupt and one encrypted entry among good ones: the good files are handed over, the
+// two bad entries are told by name and reason, and the download is no failure.
+TEST_F(DownloadRunnerTest, BadEntriesAreToldBesideTheGoodFiles) {
+    const auto& files = toran::test::generatedInputs();
+    const QString top = QStringLiteral("CAA_Download_20010201_1200/");
+    const QString heeaEntry = top + "C1_CP_TRN_3DXPH_PSD/C1_CP_TRN_3DXPH_PSD__20010201.cef";
+    const QString potentialEntry = top + "C1_CP_EFW_L3_P/C1_CP_EFW_L3_P__20010201.cef";
+    const QString auxEntry = top + "CL_SP_AUX/CL_SP_AUX__20010201.cef";
+    ziptest::Member heea{heeaEntry, contentOf(files.heea), 8, {}, false};
+    ziptest::Member corrupt{potentialEntry, contentOf(files.potential), 8, {}, false};
+    corrupt.wrongCrc = true;
+    ziptest::Member locked{auxEntry, contentOf(files.aux), 8, {}, false};
+    locked.password = "secret";
+    ScriptedHttpServer server({{200, replyLinking("/caa_download/?file=CAA_Download_1.zip")},
+                               {200, ziptest::buildArchive({heea, corrupt, locked})}});
+
+    ASSERT_TRUE(runAgainst(server.port()));
+    ASSERT_EQ(delivered, 1);
+    EXPECT_EQ(aborted, 0);
+    EXPECT_FALSE(statusTexts.contains(QStringLiteral("Download failed")));
+    EXPECT_EQ(roles.toran1, out.path() + "/Data000/" + heeaEntry);
+    EXPECT_TRUE(roles.potential.isEmpty());
+    EXPECT_TRUE(roles.auxGSE.isEmpty());
+    ASSERT_EQ(boxes.size(), 1);
+    const QString told = boxes[0].join('\n');
+    EXPECT_TRUE(told.contains(potentialEntry + ": Corrupted archive.")) << told.toStdString();
+    EXPECT_TRUE(told.contains(auxEntry + ": Wrong password.")) << told.toStdString();
 }
 
 TEST_F(DownloadRunnerTest, PasswordIsClearedAfterUseAndNeverStored) {
@@ -230,7 +269,7 @@ TEST_F(DownloadRunnerTest, EveryFailureEndsInDownloadFailedWithABox) {
 
 TEST_F(DownloadRunnerTest, RequestsThatCannotBeMadeSendNothing) {
     ScriptedHttpServer server(QList<Response>{});
-    runner.setArchive({QStringLiteral("127.0.0.1"), server.port()});
+    runner.setArchive(plainLocal(server.port()));
 
     // A password of one character is a typing slip: the login box, no failure status.
     DownloadForm form = fullForm(out.path());
