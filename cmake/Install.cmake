@@ -25,7 +25,7 @@ install(FILES ${_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian wants the changelog compressed with maximum compression and no timestamp in the gzip
 # header, so that the package is reproducible.
-set(_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+set(_changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(
     OUTPUT ${_changelog_gz}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
@@ -64,23 +64,22 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME toranmoments)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT "toranmoments developers <toranmoments@toran.cluster>")
+set(CPACK_PACKAGE_CONTACT "toranmoments developers <toranmoments@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "electron plasma moments from Cluster TORAN distributions")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "toranmoments integrates the 3-D electron phase space densities of the TORAN\n\
- instrument's two analysers (LEEA and HEEA) on the four Cluster spacecraft, as\n\
- published by the Cluster archives in CEF and CDF files, into density, velocity,\n\
- temperature, pressure tensor, energy and heat flux and current for every spin,\n\
- with spacecraft-potential correction, restricted integration, sensor\n\
- combinations, coordinate rotations and field-aligned splits.\n\
- .\n\
- It runs from the shell and as a Qt desktop application, draws moments plots\n\
- and spectrograms, fetches its inputs from the Cluster Science Archive and runs\n\
- whole archive trees in batch, locally or on a Slurm cluster.")
+instrument's two analysers (LEEA and HEEA) on the four Cluster spacecraft, as\n\
+published by the Cluster archives in CEF and CDF files, into density, velocity,\n\
+temperature, pressure tensor, energy and heat flux and current for every spin,\n\
+with spacecraft-potential correction, restricted integration, sensor\n\
+combinations, coordinate rotations and field-aligned splits.\n\
+\n\
+It runs from the shell and as a Qt desktop application, draws moments plots\n\
+and spectrograms, fetches its inputs from the Cluster Science Archive and runs\n\
+whole archive trees in batch, locally or on a Slurm cluster.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://toran.cluster/toranmoments")
 # Shared-library dependencies (Qt 6, zlib, libarchive, the C++ runtime) are read off the programs
 # with dpkg-shlibdeps; the fonts the plots draw with are not a linked library, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
