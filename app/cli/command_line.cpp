@@ -109,6 +109,7 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
     int distributionFiles = 0;
     bool twoSensorData = false;
     bool userSpecifiedOutFile = false;
+    bool formatGiven = false;
 
     // Every argument passes every test: a value of an option is also looked at as a file.
     for (int i = 1; i < argc; ++i) {
@@ -151,6 +152,14 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
                     request.potentialOffset2units = 1;
             }
         }
+        if ((same(argument, "-F") || same(argument, "--format")) && hasValue) {
+            const QString format = QString::fromLocal8Bit(value);
+            if (format.compare(QLatin1String("cdf"), Qt::CaseInsensitive) != 0 &&
+                format.compare(QLatin1String("cef"), Qt::CaseInsensitive) != 0)
+                return fail(err, QStringLiteral("invalid output format (cef or cdf)"));
+            request.format = momentsFormatFromText(format);
+            formatGiven = true;
+        }
         if (same(argument, "-o") && hasValue) {
             request.fileName = QString::fromLocal8Bit(value);
             userSpecifiedOutFile = true;
@@ -168,6 +177,14 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
             request.fileAuxGSE = name;
         }
     }
+
+    // Without "-F" an output named ".cdf" is written as CDF; without "-o" the default name
+    // follows the format.
+    if (!formatGiven && userSpecifiedOutFile &&
+        request.fileName.endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
+        request.format = MomentsFormat::Cdf;
+    if (!userSpecifiedOutFile)
+        request.fileName = defaultMomentsFileName(request.format);
 
     if (!runFromXML && (distributionFiles < 1 || distributionFiles > 2))
         return fail(err, QStringLiteral("must specify either 1 or 2 TORAN data files"));
