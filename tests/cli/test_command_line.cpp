@@ -53,6 +53,7 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
              EXPECT_FALSE(r.useToran2);
              EXPECT_EQ(r.fileToran1, a.heea);
              EXPECT_EQ(r.fileName, QStringLiteral("moments.cef"));
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
              EXPECT_EQ(r.sensorCombination, -1);
              EXPECT_EQ(r.coordinateSystem, kCoordSensor);
              EXPECT_EQ(r.potentialOffset1, 0.0);
@@ -196,6 +197,30 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
          [](const ArchiveFiles&, const RunRequest& r) {
              EXPECT_EQ(r.coordinateSystem, kCoordSensor);
          }},
+        {"-F cdf writes a CDF, by default moments.cdf",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-F", "cdf"};
+         },
+         [](const ArchiveFiles&, const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cdf);
+             EXPECT_EQ(r.fileName, QStringLiteral("moments.cdf"));
+         }},
+        {"--format cef keeps CEF under a .cdf name",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--format", "CEF", "-o", "day.cdf"};
+         },
+         [](const ArchiveFiles&, const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
+             EXPECT_EQ(r.fileName, QStringLiteral("day.cdf"));
+         }},
+        {"an output named .cdf is a CDF without -F; the default is CEF",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-o", "out/day.CDF"};
+         },
+         [](const ArchiveFiles&, const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cdf);
+             EXPECT_EQ(r.fileName, QStringLiteral("out/day.CDF"));
+         }},
         {"a data file given as the value of -o counts as input too",
          [](const ArchiveFiles& a) {
              return QStringList{"-o", a.heea};
@@ -262,6 +287,11 @@ TEST_P(CommandLineFiles, RejectedCommandLinesNeverReachTheDriver) {
              return QStringList{a.heea, "-c", "gse"};
          },
          QStringLiteral("ERROR: invalid coordinate system\n")},
+        {"unknown output format",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-F", "netcdf"};
+         },
+         QStringLiteral("ERROR: invalid output format (cef or cdf)\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,8 +356,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndAcceptedText) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.err.isEmpty());
     EXPECT_FALSE(help.driverCalled);
-    for (const char* option : {"-s ", "-c ", "-off1", "-off2", "bins", "eV", "-o ", "-run",
-                               "--help", "--version", "moments.cef"})
+    for (const char* option :
+         {"-s ", "-c ", "-off1", "-off2", "bins", "eV", "-o ", "-run", "--help", "--version",
+          "moments.cef", "-F", "--format", "cdf", "moments.cdf"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     // Every accepted text of -s and -c, each of which the vocabulary indeed accepts.
     const char* combinations[] = {"LEEA",   "HEEA",  "TL1L2B",       "TH1H2B", "TL1H1B",

@@ -120,7 +120,23 @@ TEST(SettingsRun, PartialFilesUseWhatTheyGive) {
          " <files toran1=\"/d/heea.cef\"/>\n <output out_dir=\"\" mom_filename=\"run7.cef\"/>\n",
          [](const RunRequest& r) { EXPECT_EQ(r.fileName, QStringLiteral("run7.cef")); }},
         {"no output element", " <files toran1=\"/d/heea.cef\"/>\n",
-         [](const RunRequest& r) { EXPECT_EQ(r.fileName, QStringLiteral("moments.cef")); }},
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.fileName, QStringLiteral("moments.cef"));
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
+         }},
+        {"format cdf without a file name: moments.cdf",
+         " <files toran1=\"/d/heea.cef\"/>\n <output out_dir=\"\" format=\"cdf\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cdf);
+             EXPECT_EQ(r.fileName, QStringLiteral("moments.cdf"));
+         }},
+        {"format cdf with a file name keeps the name; another format text is CEF",
+         " <files toran1=\"/d/heea.cef\"/>\n <output mom_filename=\"day.cdf\" format=\"CDF\"/>\n"
+         " <output format=\"netcdf\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
+             EXPECT_EQ(r.fileName, QStringLiteral("day.cdf"));
+         }},
         {"unknown setup texts are passed on as -100",
          " <files toran1=\"/d/heea.cef\"/>\n <setup sensor=\"Both\" coord=\"gse\"/>\n",
          [](const RunRequest& r) {
