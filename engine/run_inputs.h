@@ -48,6 +48,8 @@ struct RunInputs {
     int sensorCombination = -1; // the combination the run integrates with
     QString runBegin, runEnd;   // the run's time span
     double runBeginDay = 0.0, runEndDay = 0.0;
+    // Spins whose centre lies in [selectBeginDay, selectEndDay) are computed; all by default.
+    double selectBeginDay = -1e300, selectEndDay = 1e300;
     double potentialFill = kFillValue, magFieldFill = kFillValue, auxFill = kFillValue;
     double auxBegin = -100.0, auxEnd = -100.0; // interval of the current AUX record
     int spacecraft = -100;                     // the run's spacecraft (distribution file 1's)
@@ -60,6 +62,9 @@ struct RunInputs {
 // The sensor combination used when the request leaves it open (-1 or any code outside 0..12)
 // and two one-sensor distribution files are given: both sensors with LEEA in the overlap.
 inline constexpr int kDefaultTwoFileCombination = kCombTL1L2B;
+
+// Returned when the requested interval does not meet the distribution files' time span.
+inline constexpr int kStatusIntervalOutside = -39;
 
 // Opens every input of the request in order and checks it; reads the first record and epoch of
 // each. 100, or the run's status code of the first check that failed.

@@ -99,6 +99,7 @@ constexpr StatusRow kStatusMessages[] = {
     {-36, "A second TORAN file is not needed since the first file contains both sensors"},
     {-37, "Too many plot panels selected: a page holds at most 20"},
     {-38, "The calculation was stopped"},
+    {-39, "The requested time interval lies outside the time span of the data files"},
 };
 
 constexpr const char* kUnexpectedError = "Unexpected error";
