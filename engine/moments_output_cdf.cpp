@@ -70,7 +70,8 @@ public:
         return out_.open(request.fileName, describeRun(request, inputs));
     }
 
-    int writeRecord(const sWML& selection, const ToranData& d, const RecordFrame& f) override {
+    // The file's variables were chosen by the selection when it was opened.
+    int writeRecord(const sWML&, const ToranData& d, const RecordFrame& f) override {
         MomentsCdfRecord& r = record_;
         r.timeTag = f.timeTag;
         r.lowerHalfWidth = f.lowerHalfWidth;
@@ -100,7 +101,6 @@ public:
         copy(m[16], d.jperp, 3);
         copy(m[17], d.fgmB, 3);
         m[18][0] = d.potentialSpinAv;
-        (void)selection; // the file's variables were chosen by the selection when it was opened
         const RecordStatus& s = f.status;
         const int status[] = {s.qualityHEEA, s.countStatsHEEA,  s.datastreamHEEA,
                               s.qualityLEEA, s.countStatsLEEA,  s.datastreamLEEA,

@@ -305,15 +305,16 @@ void applyRunOptions(const RunArguments& a, RunRequest* r) {
         r->potentialOffset2 = a.offset2->first;
         r->potentialOffset2units = a.offset2->second;
     }
-    // Without -F an output named .cdf is a CDF; without -o a run from the command line alone
-    // writes moments.cef or moments.cdf by its format (a settings file names its own output).
+    // Without -F an output named .cdf is a CDF; the default name (moments.cef or moments.cdf,
+    // also of a settings file that names no output) follows the format.
     if (a.format)
         r->format = *a.format;
     else if (a.output && a.output->endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
         r->format = MomentsFormat::Cdf;
     if (a.output)
         r->fileName = *a.output;
-    else if (a.settingsFile.isEmpty())
+    else if (r->fileName == defaultMomentsFileName(MomentsFormat::Cef) ||
+             r->fileName == defaultMomentsFileName(MomentsFormat::Cdf))
         r->fileName = defaultMomentsFileName(r->format);
     if (a.from)
         r->timeFrom = *a.from;
