@@ -238,6 +238,10 @@ double epoch16ToEpoch(double seconds, double picoseconds) {
 }
 
 double tt2000ToEpoch(int64_t tt2000) {
+    // The fill value stands for the last millisecond of year 9999, as a CDF_EPOCH fill does; the
+    // nanoseconds of its breakdown would round up into year 10000.
+    if (tt2000 == std::numeric_limits<int64_t>::min())
+        return computeEpoch(9999, 12, 31, 23, 59, 59, 999);
     const DateTime t = breakdownTT2000(tt2000);
     const int second = t.second > 59 ? 59 : t.second;
     const double ms = double(t.picosecond) / 1e9;
@@ -265,6 +269,49 @@ int64_t computeTT2000(int year, int month, int day, int hour, int minute, int se
         --i;
     const int64_t offset = int64_t(std::llround(leapOffsetSeconds(i, naive) * 1e9));
     return naive + offset + kTtMinusTai;
+}
+
+bool isoToTT2000(const QString& text, int64_t* tt2000) {
+    const QByteArray t = text.trimmed().toLatin1();
+    const auto number = [&t](int at, int digits, int* value) {
+        if (at + digits > t.size())
+            return false;
+        *value = 0;
+        for (int i = at; i < at + digits; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            *value = *value * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (t.size() < 19 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') ||
+        t[13] != ':' || t[16] != ':' || !number(0, 4, &year) || !number(5, 2, &month) ||
+        !number(8, 2, &day) || !number(11, 2, &hour) || !number(14, 2, &minute) ||
+        !number(17, 2, &second))
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return false;
+    int at = 19;
+    int64_t nanosecond = 0;
+    if (at < t.size() && t[at] == '.') {
+        int64_t scale = 100000000;
+        for (++at; at < t.size() && t[at] >= '0' && t[at] <= '9'; ++at) {
+            nanosecond += (t[at] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    if (at < t.size() && t[at] == 'Z')
+        ++at;
+    if (at != t.size())
+        return false;
+    *tt2000 = computeTT2000(year, month, day, hour, minute, second, nanosecond);
+    return true;
+}
+
+int leapSecondTableDate() {
+    const LeapEntry& last = kLeaps[kLeapCount - 1];
+    return (last.year * 100 + last.month) * 100 + last.day;
 }
 
 } // namespace cdf

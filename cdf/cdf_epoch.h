@@ -38,5 +38,11 @@ double tt2000ToEpoch(int64_t tt2000);
 // CDF_TIME_TT2000 of a UTC calendar time (second may be 60 at the end of a leap-second day).
 int64_t computeTT2000(int year, int month, int day, int hour, int minute, int second,
                       int64_t nanosecond);
+// CDF_TIME_TT2000 of an ISO text "yyyy-mm-ddThh:mm:ss[.fraction][Z]" (UTC, up to nine digits of
+// the fraction; the second may be 60 in a leap second). False for any other text.
+bool isoToTT2000(const QString& text, int64_t* tt2000);
+// The date of the last leap second the conversions know (yyyymmdd), as a file that holds
+// CDF_TIME_TT2000 values records it in its descriptor.
+int leapSecondTableDate();
 
 } // namespace cdf

@@ -1,6 +1,7 @@
 #include "cdf/cdf_writer.h"
 
 #include "cdf/cdf_types.h"
+#include "cdf/cdf_write_support.h"
 #include "vocabulary/vocabulary.h"
 
 #include <QFile>
@@ -11,44 +12,13 @@
 
 namespace {
 
-constexpr int64_t kNone = -1; // offset field of a record that is absent
-constexpr std::size_t kNameLength = 256;
+using cdf::write::AttributeDef;
+using cdf::write::AttributeEntry;
+using cdf::write::kNameLength;
+using cdf::write::kNone;
+using Out = cdf::write::RecordBytes;
+
 constexpr int kGzipLevel = 6;
-
-// Big-endian fields of the internal records, with patching of fields written before the
-// offsets they hold were known.
-class Out {
-public:
-    std::size_t pos() const { return bytes.size(); }
-    void i32(int32_t v) {
-        for (int s = 24; s >= 0; s -= 8)
-            bytes.push_back(uint8_t(uint32_t(v) >> s));
-    }
-    void i64(int64_t v) {
-        for (int s = 56; s >= 0; s -= 8)
-            bytes.push_back(uint8_t(uint64_t(v) >> s));
-    }
-    void raw(const uint8_t* p, std::size_t n) { bytes.insert(bytes.end(), p, p + n); }
-    void text(const QString& s, std::size_t length) {
-        const QByteArray latin = s.toLatin1();
-        for (std::size_t i = 0; i < length; ++i)
-            bytes.push_back(i < std::size_t(latin.size()) ? uint8_t(latin[qsizetype(i)]) : 0);
-    }
-    void patch64(std::size_t at, int64_t v) {
-        for (int i = 0; i < 8; ++i)
-            bytes[at + std::size_t(i)] = uint8_t(uint64_t(v) >> (56 - 8 * i));
-    }
-    // Starts a record: its size is patched by end().
-    std::size_t begin(int type) {
-        const std::size_t at = pos();
-        i64(0);
-        i32(type);
-        return at;
-    }
-    void end(std::size_t at) { patch64(at, int64_t(pos() - at)); }
-
-    std::vector<uint8_t> bytes;
-};
 
 bool gzipBlock(const uint8_t* in, std::size_t size, std::vector<uint8_t>* out) {
     z_stream s{};
@@ -63,102 +33,6 @@ bool gzipBlock(const uint8_t* in, std::size_t size, std::vector<uint8_t>* out) {
     out->resize(s.total_out);
     deflateEnd(&s);
     return rc == Z_STREAM_END;
-}
-
-template <typename T> void append(std::vector<uint8_t>& out, T v) {
-    const std::size_t at = out.size();
-    out.resize(at + sizeof v);
-    std::memcpy(out.data() + at, &v, sizeof v);
-}
-
-// Numbers as stored values of the type, in host byte order.
-bool encodeNumbers(int dataType, const std::vector<double>& values, std::vector<uint8_t>* out) {
-    for (double v : values) {
-        switch (dataType) {
-        case cdf::kInt1:
-        case cdf::kByte:
-            append<int8_t>(*out, int8_t(v));
-            break;
-        case cdf::kUInt1:
-            append<uint8_t>(*out, uint8_t(v));
-            break;
-        case cdf::kInt2:
-            append<int16_t>(*out, int16_t(v));
-            break;
-        case cdf::kUInt2:
-            append<uint16_t>(*out, uint16_t(v));
-            break;
-        case cdf::kInt4:
-            append<int32_t>(*out, int32_t(v));
-            break;
-        case cdf::kUInt4:
-            append<uint32_t>(*out, uint32_t(v));
-            break;
-        case cdf::kInt8:
-        case cdf::kTimeTT2000:
-            append<int64_t>(*out, int64_t(v));
-            break;
-        case cdf::kReal4:
-        case cdf::kFloat:
-            append<float>(*out, float(v));
-            break;
-        case cdf::kReal8:
-        case cdf::kDouble:
-        case cdf::kEpoch:
-            append<double>(*out, v);
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
-// The pad value the CDF library gives records that were never written.
-std::vector<uint8_t> padValue(int dataType, int numElems) {
-    std::vector<uint8_t> pad;
-    switch (dataType) {
-    case cdf::kChar:
-    case cdf::kUChar:
-        pad.assign(std::size_t(numElems), uint8_t(' '));
-        break;
-    case cdf::kEpoch:
-        encodeNumbers(dataType, {0.0}, &pad);
-        break;
-    case cdf::kEpoch16:
-        pad.assign(16, 0);
-        break;
-    case cdf::kReal4:
-    case cdf::kFloat:
-    case cdf::kReal8:
-    case cdf::kDouble:
-        encodeNumbers(dataType, {-1.0e30}, &pad);
-        break;
-    case cdf::kUInt1:
-        encodeNumbers(dataType, {254}, &pad);
-        break;
-    case cdf::kUInt2:
-        encodeNumbers(dataType, {65534}, &pad);
-        break;
-    case cdf::kUInt4:
-        encodeNumbers(dataType, {4294967294.0}, &pad);
-        break;
-    case cdf::kInt8:
-    case cdf::kTimeTT2000:
-        append<int64_t>(pad, -9223372036854775807LL);
-        break;
-    case cdf::kInt1:
-    case cdf::kByte:
-        append<int8_t>(pad, -127);
-        break;
-    case cdf::kInt2:
-        append<int16_t>(pad, -32767);
-        break;
-    default:
-        append<int32_t>(pad, -2147483647);
-        break;
-    }
-    return pad;
 }
 
 } // namespace
@@ -180,45 +54,31 @@ int CdfWriter::create(const QString& fileName) {
     return kStatusOk;
 }
 
-CdfWriter::Attribute* CdfWriter::attribute(const QString& name, bool global) {
-    for (Attribute& a : attributes_)
-        if (a.name == name)
-            return a.global == global ? &a : nullptr;
-    if (name.isEmpty() || name.size() > int(kNameLength))
-        return nullptr;
-    attributes_.push_back(Attribute{name, global, {}});
-    return &attributes_.back();
+AttributeDef* CdfWriter::attribute(const QString& name, bool global) {
+    return cdf::write::findOrAddAttribute(&attributes_, name, global);
 }
 
-int CdfWriter::setEntry(Attribute* attr, int number, int dataType, std::vector<uint8_t> bytes,
+int CdfWriter::setEntry(AttributeDef* attr, int number, int dataType, std::vector<uint8_t> bytes,
                         int numElems) {
-    for (Entry& e : attr->entries) {
-        if (e.number == number) {
-            e = Entry{number, dataType, numElems, std::move(bytes)};
-            return kStatusOk;
-        }
-    }
-    attr->entries.push_back(Entry{number, dataType, numElems, std::move(bytes)});
+    cdf::write::setAttributeEntry(attr,
+                                  AttributeEntry{number, dataType, numElems, std::move(bytes)});
     return kStatusOk;
 }
 
 int CdfWriter::addGlobalEntry(const QString& name, const QString& text) {
-    Attribute* attr = created_ ? attribute(name, true) : nullptr;
+    AttributeDef* attr = created_ ? attribute(name, true) : nullptr;
     if (!attr)
         return fail(QStringLiteral("cannot add global attribute %1").arg(name));
-    const QByteArray latin = text.toLatin1();
-    std::vector<uint8_t> bytes(latin.begin(), latin.end());
-    if (bytes.empty())
-        bytes.push_back(' '); // an entry holds at least one character
+    std::vector<uint8_t> bytes = cdf::write::encodeText(text);
     const int n = int(bytes.size());
     return setEntry(attr, int(attr->entries.size()), cdf::kChar, std::move(bytes), n);
 }
 
 int CdfWriter::addGlobalEntry(const QString& name, int dataType,
                               const std::vector<double>& values) {
-    Attribute* attr = created_ ? attribute(name, true) : nullptr;
+    AttributeDef* attr = created_ ? attribute(name, true) : nullptr;
     std::vector<uint8_t> bytes;
-    if (!attr || values.empty() || !encodeNumbers(dataType, values, &bytes))
+    if (!attr || values.empty() || !cdf::write::encodeNumbers(dataType, values, &bytes))
         return fail(QStringLiteral("cannot add global attribute %1").arg(name));
     return setEntry(attr, int(attr->entries.size()), dataType, std::move(bytes),
                     int(values.size()));
@@ -254,23 +114,20 @@ int CdfWriter::defineVariable(const QString& name, int dataType, const std::vect
 }
 
 int CdfWriter::addVariableEntry(int variable, const QString& name, const QString& text) {
-    Attribute* attr = attribute(name, false);
+    AttributeDef* attr = attribute(name, false);
     if (!attr || variable < 0 || variable >= int(variables_.size()))
         return fail(QStringLiteral("cannot add variable attribute %1").arg(name));
-    const QByteArray latin = text.toLatin1();
-    std::vector<uint8_t> bytes(latin.begin(), latin.end());
-    if (bytes.empty())
-        bytes.push_back(' ');
+    std::vector<uint8_t> bytes = cdf::write::encodeText(text);
     const int n = int(bytes.size());
     return setEntry(attr, variable, cdf::kChar, std::move(bytes), n);
 }
 
 int CdfWriter::addVariableEntry(int variable, const QString& name, int dataType,
                                 const std::vector<double>& values) {
-    Attribute* attr = attribute(name, false);
+    AttributeDef* attr = attribute(name, false);
     std::vector<uint8_t> bytes;
     if (!attr || variable < 0 || variable >= int(variables_.size()) || values.empty() ||
-        !encodeNumbers(dataType, values, &bytes))
+        !cdf::write::encodeNumbers(dataType, values, &bytes))
         return fail(QStringLiteral("cannot add variable attribute %1").arg(name));
     return setEntry(attr, variable, dataType, std::move(bytes), int(values.size()));
 }
@@ -334,56 +191,7 @@ int CdfWriter::close() {
     out.i32(-1); // rfuE
     out.end(gdr);
 
-    // Attributes, each followed by its entries.
-    std::size_t linkField = adrHeadField;
-    for (std::size_t a = 0; a < attributes_.size(); ++a) {
-        const Attribute& attr = attributes_[a];
-        const std::size_t adr = out.begin(cdf::kRecADR);
-        out.patch64(linkField, int64_t(adr));
-        linkField = out.pos();
-        out.i64(0); // next ADR
-        const std::size_t grHeadField = out.pos();
-        out.i64(0);
-        out.i32(attr.global ? 1 : 2);
-        out.i32(int32_t(a));
-        int maxEntry = -1;
-        for (const Entry& e : attr.entries)
-            maxEntry = std::max(maxEntry, e.number);
-        const int count = int(attr.entries.size());
-        out.i32(attr.global ? count : 0);
-        out.i32(attr.global ? maxEntry : -1);
-        out.i32(0); // rfuA
-        const std::size_t zHeadField = out.pos();
-        out.i64(0);
-        out.i32(attr.global ? 0 : count);
-        out.i32(attr.global ? -1 : maxEntry);
-        out.i32(-1); // rfuE
-        out.text(attr.name, kNameLength);
-        out.end(adr);
-        std::vector<const Entry*> sorted;
-        for (const Entry& e : attr.entries)
-            sorted.push_back(&e);
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const Entry* x, const Entry* y) { return x->number < y->number; });
-        std::size_t entryLink = attr.global ? grHeadField : zHeadField;
-        for (const Entry* e : sorted) {
-            const std::size_t aedr = out.begin(attr.global ? cdf::kRecAgrEDR : cdf::kRecAzEDR);
-            out.patch64(entryLink, int64_t(aedr));
-            entryLink = out.pos();
-            out.i64(0);
-            out.i32(int32_t(a));
-            out.i32(e->dataType);
-            out.i32(e->number);
-            out.i32(e->numElems);
-            out.i32(1);  // strings
-            out.i32(0);  // rfuB
-            out.i32(0);  // rfuC
-            out.i32(-1); // rfuD
-            out.i32(-1); // rfuE
-            out.raw(e->bytes.data(), e->bytes.size());
-            out.end(aedr);
-        }
-    }
+    cdf::write::writeAttributeSection(&out, attributes_, adrHeadField);
 
     // Variable descriptors; the record index fields are patched once the data are placed.
     // A compressed variable is stored in blocks of about a megabyte, so that a reader of one
@@ -401,7 +209,7 @@ int CdfWriter::close() {
     };
     constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
     std::vector<Placement> place(variables_.size());
-    linkField = zVdrHeadField;
+    std::size_t linkField = zVdrHeadField;
     for (std::size_t i = 0; i < variables_.size(); ++i) {
         const Variable& v = variables_[i];
         Placement& p = place[i];
@@ -453,7 +261,7 @@ int CdfWriter::close() {
             out.i32(d);
         for (std::size_t d = 0; d < v.dims.size(); ++d)
             out.i32(-1); // every dimension varies
-        const std::vector<uint8_t> pad = padValue(v.dataType, v.numElems);
+        const std::vector<uint8_t> pad = cdf::write::padValue(v.dataType, v.numElems);
         out.raw(pad.data(), pad.size());
         out.end(vdr);
         if (v.gzip) {

@@ -7,11 +7,13 @@
 //
 //     CdfWriter w;
 //     w.create("out.cdf");
-//     w.addGlobalEntry("DATASET_ID", "C1_CP_PEA_3DXPH_PSD");
-//     const int t = w.defineVariable("time_tags__C1_CP_PEA_3DXPH_PSD", cdf::kEpoch, {}, true);
+//     w.addGlobalEntry("DATASET_ID", "C1_CP_TRN_3DXPH_PSD");
+//     const int t = w.defineVariable("time_tags__C1_CP_TRN_3DXPH_PSD", cdf::kEpoch, {}, true);
 //     w.addVariableEntry(t, "UNITS", "ms");
 //     w.appendRecords(t, epochs.data(), epochs.size());
 //     if (w.close() != 100) ... w.errorString() ...
+
+#include "cdf/cdf_write_support.h"
 
 #include <QString>
 #include <cstdint>
@@ -53,17 +55,6 @@ public:
     const QString& errorString() const { return error_; }
 
 private:
-    struct Entry {
-        int number = 0;
-        int dataType = 0;
-        int numElems = 0;
-        std::vector<uint8_t> bytes;
-    };
-    struct Attribute {
-        QString name;
-        bool global = true;
-        std::vector<Entry> entries;
-    };
     struct Variable {
         QString name;
         int dataType = 0;
@@ -77,13 +68,13 @@ private:
     };
 
     int fail(const QString& text);
-    Attribute* attribute(const QString& name, bool global);
-    int setEntry(Attribute* attr, int number, int dataType, std::vector<uint8_t> bytes,
-                 int numElems);
+    cdf::write::AttributeDef* attribute(const QString& name, bool global);
+    int setEntry(cdf::write::AttributeDef* attr, int number, int dataType,
+                 std::vector<uint8_t> bytes, int numElems);
 
     QString fileName_;
     bool created_ = false;
     QString error_;
-    std::vector<Attribute> attributes_;
+    std::vector<cdf::write::AttributeDef> attributes_;
     std::vector<Variable> variables_;
 };

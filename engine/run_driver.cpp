@@ -1,12 +1,12 @@
 #include "engine/toran_moments.h"
 
+#include "engine/moments_output.h"
 #include "engine/output_target.h"
 #include "engine/record_writer.h"
 #include "engine/run_inputs.h"
 #include "engine/spin_loop.h"
 #include "engine/terminal_progress.h"
 #include "engine/toran_data.h"
-#include "output/write_cef.h"
 
 #include <cstdio>
 #include <memory>
@@ -52,9 +52,9 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
 
     if (checkOutputTarget(request.fileName, givenInputs(request), &problem_) != kOk)
         return -16;
-    WriteCef out(request.coordinateSystem);
-    if (out.open(request.fileName) != kOk || writeMomentsHeader(&out, request, inputs) != kOk) {
-        problem_ = QStringLiteral("%1: %2").arg(request.fileName, out.errorString());
+    const std::unique_ptr<MomentsOutput> out = makeMomentsOutput(request);
+    if (out->open(request, inputs) != kOk) {
+        problem_ = QStringLiteral("%1: %2").arg(request.fileName, out->errorString());
         return -16;
     }
 
@@ -67,7 +67,7 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     }
     int spins = 0;
     SpinLoop loop(
-        request, &inputs, &out,
+        request, &inputs, out.get(),
         [this, &spins](int percent) {
             emit progress(percent);
             emit spinsDone(++spins);
@@ -80,7 +80,7 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     }
     if (loop.stopped()) {
         // A stopped run leaves no moments file, not even a partial one.
-        out.discard();
+        out->discard();
         closeRunInputs(&inputs);
         return kStatusRunStopped;
     }
@@ -101,9 +101,8 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         return -22; // the writer discards its file
     }
 
-    out.endData();
-    if (out.close() != kOk) {
-        problem_ = QStringLiteral("%1: %2").arg(request.fileName, out.errorString());
+    if (out->finish() != kOk) {
+        problem_ = QStringLiteral("%1: %2").arg(request.fileName, out->errorString());
         return -16;
     }
     if (!request.guiOnOff) {

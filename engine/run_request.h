@@ -6,6 +6,22 @@
 
 #include <QString>
 
+// The moments file's format: the archive's CEF text, or CDF with ISTP attributes.
+enum class MomentsFormat { Cef, Cdf };
+
+// The moments file's format from its name in a settings file or on the command line: "cdf" (in
+// any case) is CDF, anything else CEF.
+inline MomentsFormat momentsFormatFromText(const QString& text) {
+    return text.compare(QLatin1String("cdf"), Qt::CaseInsensitive) == 0 ? MomentsFormat::Cdf
+                                                                        : MomentsFormat::Cef;
+}
+
+// The moments file written when no name is given.
+inline QString defaultMomentsFileName(MomentsFormat format) {
+    return format == MomentsFormat::Cdf ? QStringLiteral("moments.cdf")
+                                        : QStringLiteral("moments.cef");
+}
+
 struct RunRequest {
     bool useToran1 = false, useToran2 = false, usePotential = false, useMagField = false,
          useAuxGSE = false;
@@ -27,5 +43,6 @@ struct RunRequest {
     // file's time span is this interval. Archive ISO times; empty: the data files' own span.
     QString timeFrom, timeTo;
     QString fileName = QStringLiteral("moments.cef"); // the moments file to write
+    MomentsFormat format = MomentsFormat::Cef;
     bool guiOnOff = false; // true: the window runs it, no closing count line on standard output
 };

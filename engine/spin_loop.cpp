@@ -1,8 +1,8 @@
 #include "engine/spin_loop.h"
 
+#include "engine/moments_output.h"
 #include "engine/toran_data.h"
 #include "input/variable_location.h"
-#include "output/write_cef.h"
 #include "timeutil/time_utils.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ bool isTwoSensor(const RunInput& file) {
 
 } // namespace
 
-SpinLoop::SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
+SpinLoop::SpinLoop(const RunRequest& request, RunInputs* inputs, MomentsOutput* out,
                    std::function<void(int)> progress, const std::atomic<bool>* stop)
     : request_(request), in_(inputs), out_(out), progress_(std::move(progress)), stop_(stop) {}
 
@@ -512,7 +512,7 @@ void SpinLoop::integrateAndWrite(ToranData* data, const RecordFrame& spinFrame,
         if (perSector)
             frame.timeTag = sectorTimeTag(spinFrame, spos, pass, data->padTimingMaster,
                                           &frame.lowerHalfWidth, &frame.upperHalfWidth);
-        writeMomentsRecord(out_, request_.WML, *data, frame);
+        out_->writeRecord(request_.WML, *data, frame);
         ++records_;
     }
 }

@@ -15,7 +15,7 @@
 #include <functional>
 
 class ToranData;
-class WriteCef;
+class MomentsOutput;
 
 // Dimensions and energy-level range of one sensor in the current record.
 struct SensorGeometry {
@@ -49,7 +49,7 @@ class SpinLoop {
 public:
     // `stop`, when given, may be set from another thread: the loop then ends before its next
     // spin and stopped() says so.
-    SpinLoop(const RunRequest& request, RunInputs* inputs, WriteCef* out,
+    SpinLoop(const RunRequest& request, RunInputs* inputs, MomentsOutput* out,
              std::function<void(int)> progress, const std::atomic<bool>* stop = nullptr);
 
     // Runs until a distribution file ends (or a stop is asked for); returns the number of records
@@ -93,7 +93,7 @@ private:
 
     const RunRequest& request_;
     RunInputs* in_;
-    WriteCef* out_;
+    MomentsOutput* out_;
     std::function<void(int)> progress_;
     const std::atomic<bool>* stop_ = nullptr;
     bool stopped_ = false;

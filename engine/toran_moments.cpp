@@ -1,17 +1,15 @@
 #include "engine/toran_moments.h"
 
-int ToranMoments::run_calc(int guiOrNot, bool useToran1, bool useToran2, bool usePotential,
-                           bool useMagField, bool useAuxGSE, const char* fileToran1,
-                           const char* fileToran2, const char* filePotential,
-                           const char* fileAuxGSE, const char* fileMagField, int sensorCombination,
-                           int coordinateSystem, sWML WML, sPML PML, double potentialOffset1,
-                           double potentialOffset2, int potentialOffset2units,
-                           int energyRestrictStatus, int energyRestrictScpType,
-                           int energyRestrictType, double energyRestrictLow,
-                           double energyRestrictHigh, int polarRestrictStatus,
-                           double polarRestrictLow, double polarRestrictHigh, bool filterQuality,
-                           bool filterEFW, bool filterWHI, bool filterStats, bool filterDataStream,
-                           const char* fileName, int* numRecordsReturned, bool guiOnOff) {
+int ToranMoments::run_calc(
+    int guiOrNot, bool useToran1, bool useToran2, bool usePotential, bool useMagField,
+    bool useAuxGSE, const char* fileToran1, const char* fileToran2, const char* filePotential,
+    const char* fileAuxGSE, const char* fileMagField, int sensorCombination, int coordinateSystem,
+    sWML WML, sPML PML, double potentialOffset1, double potentialOffset2, int potentialOffset2units,
+    int energyRestrictStatus, int energyRestrictScpType, int energyRestrictType,
+    double energyRestrictLow, double energyRestrictHigh, int polarRestrictStatus,
+    double polarRestrictLow, double polarRestrictHigh, bool filterQuality, bool filterEFW,
+    bool filterWHI, bool filterStats, bool filterDataStream, const char* fileName,
+    int* numRecordsReturned, bool guiOnOff, MomentsFormat format) {
     auto text = [](const char* s) { return s != nullptr ? QString::fromLocal8Bit(s) : QString(); };
     RunRequest r;
     r.useToran1 = useToran1;
@@ -46,6 +44,7 @@ int ToranMoments::run_calc(int guiOrNot, bool useToran1, bool useToran2, bool us
     r.filterDataStream = filterDataStream;
     r.fileName = text(fileName);
     r.guiOnOff = guiOnOff;
+    r.format = format;
     (void)guiOrNot;
     return run(r, numRecordsReturned);
 }

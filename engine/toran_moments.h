@@ -56,7 +56,8 @@ public:
                  double energyRestrictLow, double energyRestrictHigh, int polarRestrictStatus,
                  double polarRestrictLow, double polarRestrictHigh, bool filterQuality,
                  bool filterEFW, bool filterWHI, bool filterStats, bool filterDataStream,
-                 const char* fileName, int* numRecordsReturned, bool guiOnOff);
+                 const char* fileName, int* numRecordsReturned, bool guiOnOff,
+                 MomentsFormat format = MomentsFormat::Cef);
 
     // May be called from any thread: a run of this object in progress ends before its next spin,
     // discards its output and returns kStatusRunStopped; so does every later run until

@@ -61,7 +61,7 @@ void calculateMomentsThread::run() {
             p.potentialOffset2Units, p.energyRestrictStatus, p.energyRestrictScpType,
             p.energyRestrictType, p.energyRestrictLow, p.energyRestrictHigh, p.polarRestrictStatus,
             p.polarRestrictLow, p.polarRestrictHigh, p.filterQuality, p.filterEFW, p.filterWHI,
-            p.filterStats, p.filterDataStream, name.constData(), &records, true);
+            p.filterStats, p.filterDataStream, name.constData(), &records, true, format);
         if (status != kStatusOk)
             message = toranMoments->errorMessage(status);
     }

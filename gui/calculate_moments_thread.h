@@ -4,6 +4,7 @@
 // then, when plotting is on and the run succeeded, the moments plot of the new file. It talks to
 // the window only through queued signals.
 
+#include "engine/run_request.h"
 #include "vocabulary/vocabulary.h"
 
 #include <QImage>
@@ -25,6 +26,7 @@ public:
 
     // Set by the window before start(), never while the thread runs.
     QString fileToran1, fileToran2, filePotential, fileAuxGSE, fileMagField, fileOut, dirOut;
+    MomentsFormat format = MomentsFormat::Cef;
     const sWML* myWML = nullptr;
     const sPML* myPML = nullptr;
     const momCalcParams* myParams = nullptr;

@@ -3,6 +3,7 @@
 #include "gui/user_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,6 +94,12 @@ OutputWindow::OutputWindow(UserDialogs* dialogs, QWidget* parent)
     outputFileEdit->setToolTip(tr("Set the name of the output file containing moments"));
     auto* fileRow = new QHBoxLayout(fileGroup);
     fileRow->addWidget(outputFileEdit);
+    outputFormatCombo = new QComboBox(fileGroup);
+    outputFormatCombo->addItem(tr("CEF"));
+    outputFormatCombo->addItem(tr("CDF (ISTP)"));
+    outputFormatCombo->setToolTip(
+        tr("Write the moments as a CEF text file or as a CDF file with ISTP attributes"));
+    fileRow->addWidget(outputFormatCombo);
     fileRow->addStretch(1);
 
     auto* contentGroup = new QGroupBox(tr("Output file content"), this);
@@ -144,6 +151,22 @@ OutputWindow::OutputWindow(UserDialogs* dialogs, QWidget* parent)
     connect(selectAllFilters, &QPushButton::clicked, this, &OutputWindow::slotSelectAllFilters);
     connect(closeOutputButton, &QPushButton::clicked, this, &OutputWindow::closeOutputWindow);
     connect(saveAsDefaultsButton, &QPushButton::clicked, this, &OutputWindow::saveAsDefaultsSlot);
+    connect(outputFormatCombo, &QComboBox::currentIndexChanged, this, [this](int) {
+        const bool cdf = format() == MomentsFormat::Cdf;
+        const QString name = outputFileEdit->text();
+        const QLatin1String from(cdf ? ".cef" : ".cdf");
+        if (name.endsWith(from, Qt::CaseInsensitive))
+            outputFileEdit->setText(name.chopped(from.size()) +
+                                    QLatin1String(cdf ? ".cdf" : ".cef"));
+    });
+}
+
+MomentsFormat OutputWindow::format() const {
+    return outputFormatCombo->currentIndex() == 1 ? MomentsFormat::Cdf : MomentsFormat::Cef;
+}
+
+void OutputWindow::setFormat(MomentsFormat format) {
+    outputFormatCombo->setCurrentIndex(format == MomentsFormat::Cdf ? 1 : 0);
 }
 
 sWML OutputWindow::includes() const {
@@ -193,5 +216,5 @@ void OutputWindow::slotSelectAllFilters() {
 }
 
 void OutputWindow::saveAsDefaultsSlot() {
-    saveOutputDefaults(includes(), filters());
+    saveOutputDefaults(includes(), filters(), format() == MomentsFormat::Cdf);
 }

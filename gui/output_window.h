@@ -4,12 +4,14 @@
 // filtered out; the selection can be kept as the per-user default.
 
 #include "app/cli/persisted_defaults.h"
+#include "engine/run_request.h"
 #include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class UserDialogs;
@@ -24,6 +26,10 @@ public:
     void setIncludes(const sWML& include);
     OutputFilters filters() const;
     void setFilters(const OutputFilters& filters);
+    // The moments file's format; choosing one also gives a file name ending in .cef or .cdf the
+    // other ending.
+    MomentsFormat format() const;
+    void setFormat(MomentsFormat format);
 
     QCheckBox *inclOutN, *inclOutV, *inclOutQ, *inclOutH, *inclOutVpara, *inclOutVperp,
         *inclOutQpara, *inclOutQperp, *inclOutHpara, *inclOutHperp, *inclOutP, *inclOutT,
@@ -33,6 +39,7 @@ public:
     QPushButton *saveAsDefaultsButton, *closeOutputButton, *selectAllMoments, *selectAllFilters;
     QLineEdit* outputDirectoryEdit;
     QLineEdit* outputFileEdit;
+    QComboBox* outputFormatCombo; // CEF, CDF
     QString currentOutputDirectory;
 
 public slots:

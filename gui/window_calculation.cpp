@@ -104,6 +104,7 @@ void Window::generateMomentsDo(int whatToDo, const QString& plotFile) {
     calculationThread->fileMagField = userFileMagField;
     calculationThread->fileOut = userFileOut;
     calculationThread->dirOut = userDirOut;
+    calculationThread->format = outputWindow->format();
     calculationThread->myWML = &myWML;
     calculationThread->myPML = &myPML;
     calculationThread->myParams = &myParams;

@@ -100,6 +100,8 @@ void Window::saveSMXonly(const QString& chosenName) {
 
     v.outputDir = outputWindow->outputDirectoryEdit->text();
     v.outputFile = outputWindow->outputFileEdit->text();
+    v.outputFormat =
+        outputWindow->format() == MomentsFormat::Cdf ? QStringLiteral("cdf") : QString();
     const sWML in = outputWindow->includes();
     v.outInclN = flag(in.n);
     v.outInclV = flag(in.v);
@@ -167,6 +169,8 @@ void Window::applySettings(const ToranmomentsParser& s) {
     filesTabPage->editFileMagField->setText(s.fileFGM);
 
     outputWindow->outputDirectoryEdit->setText(s.outputDir);
+    // The format first: choosing it renames the file edit's text, which the file then sets.
+    outputWindow->setFormat(momentsFormatFromText(s.outputFormat));
     outputWindow->outputFileEdit->setText(s.outputFile);
 
     OutputFilters f;
@@ -235,9 +239,11 @@ void Window::loadSettings() {
     PersistedDefaults defaults;
     defaults.include = outputWindow->includes();
     defaults.filters = outputWindow->filters();
+    defaults.cdfOutput = outputWindow->format() == MomentsFormat::Cdf;
     defaults.plot = myPML;
     loadPersistedDefaults(defaults);
     outputWindow->setIncludes(defaults.include);
     outputWindow->setFilters(defaults.filters);
+    outputWindow->setFormat(defaults.cdfOutput ? MomentsFormat::Cdf : MomentsFormat::Cef);
     myPML = defaults.plot;
 }

@@ -3,7 +3,6 @@
 #include "cdf/cdf_epoch.h"
 #include "cdf/cdf_types.h"
 #include "cdf/cdf_value.h"
-#include "vocabulary/vocabulary.h"
 #include "timeutil/time_utils.h"
 #include "vocabulary/vocabulary.h"
 
@@ -273,6 +272,7 @@ int ReadCdf::readHeader() {
         meta.DEPEND_3 = text("DEPEND_3");
         meta.LABEL_1 = text("LABEL_1");
         meta.LABEL_2 = text("LABEL_2");
+        meta.REPRESENTATION_1 = text("REPRESENTATION_1");
         meta.DISPLAYTYPE = text("DISPLAYTYPE");
         meta.SIZES = text("SIZES");
 
@@ -284,7 +284,7 @@ int ReadCdf::readHeader() {
                 return kNull;
             if (e->dataType == cdf::kChar)
                 return e->text();
-            if (e->dataType != cdf::kFloat)
+            if (e->dataType != cdf::kFloat && e->dataType != cdf::kReal4)
                 return QString();
             QStringList parts;
             for (int k = 0; k < (allValues ? e->valueCount() : std::min(1, e->valueCount())); ++k)
@@ -325,13 +325,13 @@ int ReadCdf::readHeader() {
     return kStatusOk;
 }
 
-// LABEL_1 and LABEL_2 may name a character variable that holds the labels: they are replaced by
-// its strings joined by ",".
+// LABEL_1, LABEL_2 and REPRESENTATION_1 may name a character variable that holds the labels:
+// they are replaced by its strings joined by ",".
 void ReadCdf::resolveLabels() {
     const auto& vars = file_.zVariables();
     for (int i = 0; i < numVariables; ++i) {
-        for (QString* label :
-             {&varMetaData[std::size_t(i)].LABEL_1, &varMetaData[std::size_t(i)].LABEL_2}) {
+        variableMetaData& meta = varMetaData[std::size_t(i)];
+        for (QString* label : {&meta.LABEL_1, &meta.LABEL_2, &meta.REPRESENTATION_1}) {
             const int j = getVariableNumber(*label);
             if (j < 0 || !cdf::isCharType(vars[std::size_t(j)].dataType))
                 continue;

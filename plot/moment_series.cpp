@@ -84,7 +84,10 @@ int loadMomentSeries(const QString& fileName, const sPML& selection, MomentSerie
     std::vector<std::vector<float>> buffers(static_cast<size_t>(names.size()));
     for (int v : plotted)
         buffers[v].assign(static_cast<size_t>(std::max(1, file.getValueCount(v))), 0.0f);
-    const int timeVariable = std::max(0, file.getVariableNumber(QStringLiteral("time_tags")));
+    // The CEF moments file's time is time_tags, the CDF one's Epoch.
+    int timeVariable = file.getVariableNumber(QStringLiteral("time_tags"));
+    if (timeVariable < 0)
+        timeVariable = std::max(0, file.getVariableNumber(QStringLiteral("Epoch")));
     while (file.readRecord(true) == kStatusOk) {
         QString epoch;
         file.getDataEpoch(timeVariable, &epoch);

@@ -22,6 +22,8 @@ constexpr FilterKey kFilterKeys[] = {{"out-filt/quality", &OutputFilters::qualit
                                      {"out-filt/counts", &OutputFilters::stats},
                                      {"out-filt/datas", &OutputFilters::dataStream}};
 
+constexpr const char* kCdfOutputKey = "out-format/cdf";
+
 // The plot window's two switches, kept before its moment boxes.
 constexpr SwitchKey kPlotSwitchKeys[] = {{"plot-mom/on-off", &sPML::on},
                                          {"plot-mom/spectro", &sPML::includeSpectrogram}};
@@ -88,6 +90,7 @@ void loadPersistedDefaults(QSettings& store, PersistedDefaults& defaults) {
         loadKey(store, key, defaults.include.*field);
     });
     loadKeys(store, defaults.filters, kFilterKeys);
+    loadKey(store, QLatin1String(kCdfOutputKey), defaults.cdfOutput);
     forPlotKeys(
         [&](const QString& key, bool sPML::*field) { loadKey(store, key, defaults.plot.*field); });
 }
@@ -97,15 +100,17 @@ void loadPersistedDefaults(PersistedDefaults& defaults) {
     loadPersistedDefaults(store, defaults);
 }
 
-void saveOutputDefaults(QSettings& store, const sWML& include, const OutputFilters& filters) {
+void saveOutputDefaults(QSettings& store, const sWML& include, const OutputFilters& filters,
+                        bool cdfOutput) {
     forIncludeKeys(
         [&](const QString& key, bool sWML::*field) { store.setValue(key, include.*field); });
     saveKeys(store, filters, kFilterKeys);
+    store.setValue(QLatin1String(kCdfOutputKey), cdfOutput);
 }
 
-void saveOutputDefaults(const sWML& include, const OutputFilters& filters) {
+void saveOutputDefaults(const sWML& include, const OutputFilters& filters, bool cdfOutput) {
     QSettings store = programStore();
-    saveOutputDefaults(store, include, filters);
+    saveOutputDefaults(store, include, filters, cdfOutput);
 }
 
 void savePlotDefaults(QSettings& store, const sPML& plot) {
@@ -122,6 +127,7 @@ QStringList persistedDefaultsKeys() {
     forIncludeKeys([&](const QString& key, bool sWML::*) { keys << key; });
     for (const auto& entry : kFilterKeys)
         keys << QLatin1String(entry.key);
+    keys << QLatin1String(kCdfOutputKey);
     forPlotKeys([&](const QString& key, bool sPML::*) { keys << key; });
     return keys;
 }

@@ -23,6 +23,7 @@ struct PersistedDefaults {
     PersistedDefaults();
     sWML include;
     OutputFilters filters;
+    bool cdfOutput = false; // the moments file as CDF instead of CEF
     sPML plot;
 };
 
@@ -39,14 +40,15 @@ void loadPersistedDefaults(QSettings& store, PersistedDefaults& defaults);
 // Reads the program's own store.
 void loadPersistedDefaults(PersistedDefaults& defaults);
 
-// The output dialog's "save as defaults": the include keys, then the filter keys.
-void saveOutputDefaults(QSettings& store, const sWML& include, const OutputFilters& filters);
-void saveOutputDefaults(const sWML& include, const OutputFilters& filters);
+// The output dialog's "save as defaults": the include keys, the filter keys, then the format.
+void saveOutputDefaults(QSettings& store, const sWML& include, const OutputFilters& filters,
+                        bool cdfOutput = false);
+void saveOutputDefaults(const sWML& include, const OutputFilters& filters, bool cdfOutput = false);
 
 // The plot window's "save as defaults": the plot switch, the spectrogram switch, then each moment
 // (pressure is not kept).
 void savePlotDefaults(QSettings& store, const sPML& plot);
 void savePlotDefaults(const sPML& plot);
 
-// The keys in the order they are written: include, filter, plot.
+// The keys in the order they are written: include, filter, format, plot.
 QStringList persistedDefaultsKeys();

@@ -187,6 +187,13 @@ int takeOption(const char* option, const char* value, RunArguments* a, QString* 
         a->offset2 = std::make_pair(number, 1);
     } else if (same(option, "-o")) {
         a->output = v;
+    } else if (same(option, "-F") || same(option, "--format")) {
+        if (v.compare(QLatin1String("cef"), Qt::CaseInsensitive) != 0 &&
+            v.compare(QLatin1String("cdf"), Qt::CaseInsensitive) != 0) {
+            *error = invalidValue(option, v, QStringLiteral("cef or cdf"));
+            return kStatusFail;
+        }
+        a->format = momentsFormatFromText(v);
     } else if (same(option, "-run")) {
         if (!v.contains(QLatin1String(".xml"))) {
             *error = invalidValue(option, v, QStringLiteral("a settings file named *.xml"));
@@ -231,8 +238,8 @@ int takeOption(const char* option, const char* value, RunArguments* a, QString* 
 }
 
 bool takesValue(const char* argument) {
-    for (const char* option : {"-s", "-c", "-off1", "-off2", "-o", "-run", "--from", "--to",
-                               "--energy", "--polar", "--moments"})
+    for (const char* option : {"-s", "-c", "-off1", "-off2", "-o", "-F", "--format", "-run",
+                               "--from", "--to", "--energy", "--polar", "--moments"})
         if (same(argument, option))
             return true;
     return false;
@@ -298,8 +305,17 @@ void applyRunOptions(const RunArguments& a, RunRequest* r) {
         r->potentialOffset2 = a.offset2->first;
         r->potentialOffset2units = a.offset2->second;
     }
+    // Without -F an output named .cdf is a CDF; the default name (moments.cef or moments.cdf,
+    // also of a settings file that names no output) follows the format.
+    if (a.format)
+        r->format = *a.format;
+    else if (a.output && a.output->endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
+        r->format = MomentsFormat::Cdf;
     if (a.output)
         r->fileName = *a.output;
+    else if (r->fileName == defaultMomentsFileName(MomentsFormat::Cef) ||
+             r->fileName == defaultMomentsFileName(MomentsFormat::Cdf))
+        r->fileName = defaultMomentsFileName(r->format);
     if (a.from)
         r->timeFrom = *a.from;
     if (a.to)

@@ -5,6 +5,7 @@
 // naming it; nothing is dropped.
 //
 //   -s COMBINATION, -c SYSTEM, -off1 EV, -off2 VALUE [bins|eV], -o FILE, -run SETTINGS.xml
+//   -F, --format cef|cdf             the moments file's format (an output named .cdf: CDF)
 //   --from TIME, --to TIME           spins whose centre lies in [from, to)
 //   --energy LOW,HIGH                restricted energy integration, eV
 //   --energy-exact                   limits met exactly (interpolated), not by whole bins
@@ -35,6 +36,7 @@ struct RunArguments {
     std::optional<double> offset1;
     std::optional<std::pair<double, int>> offset2; // value and units (0 bins, 1 eV)
     std::optional<QString> output, from, to;       // the times as archive ISO texts
+    std::optional<MomentsFormat> format;
     std::optional<sWML> moments;
     std::optional<std::pair<double, double>> energy, polar;
     bool energyExact = false, energyScpCorrected = false;

@@ -70,6 +70,9 @@ QString settingsDocumentText(const ToranmomentsParser& v) {
     xml.writeEmptyElement(QStringLiteral("output"));
     writeText(xml, "out_dir", v.outputDir);
     writeText(xml, "mom_filename", v.outputFile);
+    // Absent means CEF, so files of older versions and CEF runs read the same everywhere.
+    if (!v.outputFormat.isEmpty())
+        writeText(xml, "format", v.outputFormat);
 
     xml.writeEmptyElement(QStringLiteral("includes"));
     for (const MomentEntry& moment : kMomentCatalogue)

@@ -12,12 +12,13 @@ double givenNumber(const QString& text) {
 
 } // namespace
 
-QString settingsOutputName(const QString& outputDir, const QString& outputFile) {
+QString settingsOutputName(const QString& outputDir, const QString& outputFile,
+                           MomentsFormat format) {
     if (!outputDir.isEmpty())
         return outputDir + QLatin1Char('/') + outputFile;
     if (!outputFile.isEmpty())
         return outputFile;
-    return QStringLiteral("moments.cef");
+    return defaultMomentsFileName(format);
 }
 
 void applySettingsToRequest(const ToranmomentsParser& s, RunRequest& r) {
@@ -64,5 +65,6 @@ void applySettingsToRequest(const ToranmomentsParser& s, RunRequest& r) {
     for (const MomentEntry& moment : kMomentCatalogue)
         w.*(moment.write) = s.*(moment.setting) != 0;
 
-    r.fileName = settingsOutputName(s.outputDir, s.outputFile);
+    r.format = momentsFormatFromText(s.outputFormat);
+    r.fileName = settingsOutputName(s.outputDir, s.outputFile, r.format);
 }

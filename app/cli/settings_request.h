@@ -6,11 +6,12 @@
 #include "engine/run_request.h"
 
 // Replaces the run's inputs, setup, offsets, filters, restricted integration, output selection
-// and output name by those of a settings file. A value the file lacks counts as not given:
-// offsets 0, restricted integration off. The file's potential-correction switch and its download
-// values play no part: an input is used exactly when the file names it.
+// and output name and format by those of a settings file. A value the file lacks counts as not
+// given: offsets 0, restricted integration off. The file's potential-correction switch and its
+// download values play no part: an input is used exactly when the file names it.
 void applySettingsToRequest(const ToranmomentsParser& settings, RunRequest& request);
 
 // Output name of a settings file: "dir/file" with a directory, else the file name, else
-// "moments.cef".
-QString settingsOutputName(const QString& outputDir, const QString& outputFile);
+// "moments.cef" ("moments.cdf" for a CDF run).
+QString settingsOutputName(const QString& outputDir, const QString& outputFile,
+                           MomentsFormat format = MomentsFormat::Cef);

@@ -38,7 +38,8 @@ constexpr TextAttribute kPotTexts[] = {{u"offset1", &Parser::potOffset1},
 constexpr IntAttribute kPotInts[] = {{u"units", &Parser::potOffset2units},
                                      {u"onoff", &Parser::onoff}};
 constexpr TextAttribute kOutputTexts[] = {{u"out_dir", &Parser::outputDir},
-                                          {u"mom_filename", &Parser::outputFile}};
+                                          {u"mom_filename", &Parser::outputFile},
+                                          {u"format", &Parser::outputFormat}};
 constexpr IntAttribute kFilterInts[] = {{u"quality", &Parser::filterQua},
                                         {u"WHI", &Parser::filterWHI},
                                         {u"EFW", &Parser::filterEFW},

@@ -42,8 +42,8 @@ public:
     int potOffset2units = 0; // 0 = energy bins, 1 = eV
     // "filters"
     int filterQua = 0, filterWHI = 0, filterEFW = 0, filterSta = 0, filterDS = 0;
-    // "output"
-    QString outputDir, outputFile;
+    // "output"; the format is "cdf" or absent (CEF)
+    QString outputDir, outputFile, outputFormat;
     // "includes"
     int outInclN = 0, outInclV = 0, outInclQ = 0, outInclH = 0, outInclP = 0, outInclT = 0;
     int outInclVpara = 0, outInclVperp = 0, outInclQpara = 0, outInclQperp = 0;

@@ -54,6 +54,7 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
              EXPECT_FALSE(r.useToran2);
              EXPECT_EQ(r.fileToran1, a.heea);
              EXPECT_EQ(r.fileName, QStringLiteral("moments.cef"));
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
              EXPECT_EQ(r.sensorCombination, -1);
              EXPECT_EQ(r.coordinateSystem, kCoordSensor);
              EXPECT_EQ(r.potentialOffset1, 0.0);
@@ -197,6 +198,30 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
              EXPECT_EQ(r.polarRestrictStatus, 1);
              EXPECT_DOUBLE_EQ(r.polarRestrictLow, 2.0);
              EXPECT_DOUBLE_EQ(r.polarRestrictHigh, 10.0);
+         }},
+        {"-F cdf writes a CDF, by default moments.cdf",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-F", "cdf"};
+         },
+         [](const ArchiveFiles&, const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cdf);
+             EXPECT_EQ(r.fileName, QStringLiteral("moments.cdf"));
+         }},
+        {"--format cef keeps CEF under a .cdf name",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--format", "CEF", "-o", "day.cdf"};
+         },
+         [](const ArchiveFiles&, const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
+             EXPECT_EQ(r.fileName, QStringLiteral("day.cdf"));
+         }},
+        {"an output named .cdf is a CDF without -F; the default is CEF",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-o", "out/day.CDF"};
+         },
+         [](const ArchiveFiles&, const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cdf);
+             EXPECT_EQ(r.fileName, QStringLiteral("out/day.CDF"));
          }},
         {"--moments chooses exactly what the file holds, the pressure tensor included",
          [](const ArchiveFiles& a) {
@@ -392,6 +417,11 @@ TEST_P(CommandLineFiles, RejectedCommandLinesNeverReachTheDriver) {
          },
          QStringLiteral("ERROR: -run takes the data files from the settings file; name none on "
                         "the command line\n")},
+        {"unknown output format",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-F", "netcdf"};
+         },
+         QStringLiteral("ERROR: invalid value \"netcdf\" for -F")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,10 +506,26 @@ TEST(CommandLine, HelpNamesEveryOptionAndAcceptedText) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.err.isEmpty());
     EXPECT_FALSE(help.driverCalled);
-    for (const char* option :
-         {"-s ", "-c ", "-off1", "-off2", "bins", "eV", "-o ", "-run", "-h, --help", "--version",
-          "moments.cef", "--from", "--to", "--energy ", "--energy-exact", "--energy-scp-corrected",
-          "--polar", "--moments"})
+    for (const char* option : {"-s ",
+                               "-c ",
+                               "-off1",
+                               "-off2",
+                               "bins",
+                               "eV",
+                               "-o ",
+                               "-run",
+                               "-h, --help",
+                               "--version",
+                               "moments.cef",
+                               "--from",
+                               "--to",
+                               "--energy ",
+                               "--energy-exact",
+                               "--energy-scp-corrected",
+                               "--polar",
+                               "--moments",
+                               "-F, --format",
+                               "moments.cdf"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     // Every accepted text of -s and -c, each of which the vocabulary indeed accepts.
     const char* combinations[] = {"LEEA",   "HEEA",  "TL1L2B",       "TH1H2B", "TL1H1B",

@@ -91,6 +91,26 @@ TEST(SettingsRun, CommandLineOptionsOverrideTheFile) {
     EXPECT_EQ(r.fileToran1, QStringLiteral("/d/leea.cef"));
 }
 
+// -F over a settings file: the format changes, and with it the default name when the file names
+// no output; a named output stays.
+TEST(SettingsRun, FormatOptionOverridesTheFile) {
+    const QString dir = scratchDir(QStringLiteral("cli-settings-format"));
+    const QString unnamed = writeTextFile(dir, QStringLiteral("unnamed.xml"),
+                                          settingsDocument(" <files toran1=\"/d/heea.cef\"/>\n"));
+    const CliOutcome toCdf = runCli({"-run", unnamed, "-F", "cdf"});
+    ASSERT_TRUE(toCdf.driverCalled) << toCdf.err.toStdString();
+    EXPECT_EQ(toCdf.request.format, MomentsFormat::Cdf);
+    EXPECT_EQ(toCdf.request.fileName, QStringLiteral("moments.cdf"));
+    const QString named = writeTextFile(
+        dir, QStringLiteral("named.xml"),
+        settingsDocument(" <files toran1=\"/d/heea.cef\"/>\n <output mom_filename=\"day.cdf\" "
+                         "format=\"cdf\"/>\n"));
+    const CliOutcome toCef = runCli({"-run", named, "--format", "cef"});
+    ASSERT_TRUE(toCef.driverCalled) << toCef.err.toStdString();
+    EXPECT_EQ(toCef.request.format, MomentsFormat::Cef);
+    EXPECT_EQ(toCef.request.fileName, QStringLiteral("day.cdf"));
+}
+
 TEST(SettingsRun, PartialFilesUseWhatTheyGive) {
     struct Case {
         const char* what;
@@ -148,7 +168,23 @@ TEST(SettingsRun, PartialFilesUseWhatTheyGive) {
          " <files toran1=\"/d/heea.cef\"/>\n <output out_dir=\"\" mom_filename=\"run7.cef\"/>\n",
          [](const RunRequest& r) { EXPECT_EQ(r.fileName, QStringLiteral("run7.cef")); }},
         {"no output element", " <files toran1=\"/d/heea.cef\"/>\n",
-         [](const RunRequest& r) { EXPECT_EQ(r.fileName, QStringLiteral("moments.cef")); }},
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.fileName, QStringLiteral("moments.cef"));
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
+         }},
+        {"format cdf without a file name: moments.cdf",
+         " <files toran1=\"/d/heea.cef\"/>\n <output out_dir=\"\" format=\"cdf\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cdf);
+             EXPECT_EQ(r.fileName, QStringLiteral("moments.cdf"));
+         }},
+        {"format cdf with a file name keeps the name; another format text is CEF",
+         " <files toran1=\"/d/heea.cef\"/>\n <output mom_filename=\"day.cdf\" format=\"CDF\"/>\n"
+         " <output format=\"netcdf\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.format, MomentsFormat::Cef);
+             EXPECT_EQ(r.fileName, QStringLiteral("day.cdf"));
+         }},
         {"unknown setup texts are passed on as -100",
          " <files toran1=\"/d/heea.cef\"/>\n <setup sensor=\"Both\" coord=\"gse\"/>\n",
          [](const RunRequest& r) {

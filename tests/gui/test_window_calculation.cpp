@@ -126,6 +126,37 @@ TEST_F(WindowCalculation, MomentsEqualTheCommandLinesForTheSameSettings) {
     EXPECT_FALSE(w.lastMomentsImage.isNull());
 }
 
+// The output dialog's CDF choice: the window writes a CDF moments file (under the file name that
+// the choice gave the ending .cdf), reads it back for the plot and counts its records.
+TEST_F(WindowCalculation, CdfChosenInTheDialogIsWrittenAndPlotted) {
+    const auto files = guitest::generateProducts(QStringLiteral("gui-calc-cdf"), 6,
+                                                 {Product::Heea3d, Product::Leea3d});
+    const QString dir = toran::test::scratchDir(QStringLiteral("gui-calc-cdf-out"));
+    ScriptedDialogs dialogs;
+    Window w(QString(), &dialogs);
+    typeInto(w.filesTabPage->editFileToran1, files.heea3d);
+    typeInto(w.filesTabPage->editFileToran2, files.leea3d);
+    w.potentialGroup->setChecked(false);
+    w.sensorCombiSelect->setCurrentText(QStringLiteral("TH1H2B"));
+    w.coordSelect->setCurrentText(QStringLiteral("Sensor"));
+    setOutput(w, dir, QStringLiteral("window.cef"));
+    w.outputWindow->outputFormatCombo->setCurrentIndex(1);
+    EXPECT_EQ(w.outputWindow->outputFileEdit->text(), QStringLiteral("window.cdf"));
+    const auto status = recordStatus(w);
+
+    QTest::mouseClick(w.generateMomentsAction, Qt::LeftButton);
+    ASSERT_TRUE(guitest::waitForCalculation(w));
+    for (const auto& e : dialogs.errors)
+        ADD_FAILURE() << e.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/window.cef")));
+    QFile cdf(dir + QStringLiteral("/window.cdf"));
+    ASSERT_TRUE(cdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cdf.read(4).toHex(), QByteArray("cdf30001"));
+    EXPECT_TRUE(status->contains(QStringLiteral("Done, written 6 records to the output file")))
+        << status->join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(w.lastMomentsImage.isNull());
+}
+
 TEST_F(WindowCalculation, StatusBarCountsTheSpinsDone) {
     const int spins = 9;
     const auto files =

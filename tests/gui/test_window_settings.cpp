@@ -41,7 +41,8 @@ QStringList widgetState(Window& w) {
                                f->editFileAuxGSE, f->editFileMagField})
         s << e->text();
     const OutputWindow* o = w.outputWindow;
-    s << o->outputDirectoryEdit->text() << o->outputFileEdit->text();
+    s << o->outputDirectoryEdit->text() << o->outputFileEdit->text()
+      << o->outputFormatCombo->currentText();
     for (const QCheckBox* b :
          {o->inclOutN,     o->inclOutV,     o->inclOutQ,     o->inclOutH,        o->inclOutVpara,
           o->inclOutVperp, o->inclOutQpara, o->inclOutQperp, o->inclOutHpara,    o->inclOutHperp,
@@ -87,6 +88,7 @@ TEST_F(WindowSettings, SaveThenLoadRestoresEveryWidget) {
     a.filesTabPage->editFileAuxGSE->setText(QStringLiteral("/data/CL_SP_AUX.cef"));
     a.filesTabPage->editFileMagField->setText(QStringLiteral("/data/C3_CP_FGM_SPIN.cef"));
     a.outputWindow->outputDirectoryEdit->setText(QStringLiteral("/tmp/out dir"));
+    a.outputWindow->outputFormatCombo->setCurrentIndex(1); // CDF
     a.outputWindow->outputFileEdit->setText(QStringLiteral("run & <one>.cef"));
     a.outputWindow->inclOutN->setChecked(false);
     a.outputWindow->inclOutQperp->setChecked(true);
@@ -229,6 +231,8 @@ TEST_F(WindowSettings, OutputDefaultsPersistAcrossARestart) {
         w.outputWindow->filterEFW->setChecked(true);
         w.outputWindow->outputDirectoryEdit->setText(QStringLiteral("/kept/nowhere"));
         w.outputWindow->outputFileEdit->setText(QStringLiteral("other.cef"));
+        w.outputWindow->outputFormatCombo->setCurrentIndex(1); // CDF, which renames the file
+        EXPECT_EQ(w.outputWindow->outputFileEdit->text(), QStringLiteral("other.cdf"));
         QTest::mouseClick(w.outputWindow->saveAsDefaultsButton, Qt::LeftButton);
     }
     Window restarted(QString(), &dialogs);
@@ -240,7 +244,9 @@ TEST_F(WindowSettings, OutputDefaultsPersistAcrossARestart) {
     EXPECT_TRUE(o->filterEFW->isChecked());
     EXPECT_FALSE(o->filterQUA->isChecked());
     EXPECT_TRUE(o->outputDirectoryEdit->text().isEmpty());
-    EXPECT_EQ(o->outputFileEdit->text(), QStringLiteral("moments.cef"));
+    // The format is kept; the file name is not, and its default follows the format.
+    EXPECT_EQ(o->format(), MomentsFormat::Cdf);
+    EXPECT_EQ(o->outputFileEdit->text(), QStringLiteral("moments.cdf"));
     // The store is the test location, not the user's.
     const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
                           PersistedDefaultsStore::organizationName(),

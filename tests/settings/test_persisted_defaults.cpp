@@ -135,17 +135,18 @@ TEST_F(PersistedDefaultsTest, StoreHoldsExactlyTheKnownKeysUnderTheApplicationNa
     EXPECT_EQ(PersistedDefaultsStore::applicationName(), QStringLiteral("toranmoments_caa"));
 
     const QStringList expected = {
-        "out-incl/n",      "out-incl/v",       "out-incl/q",      "out-incl/h",
-        "out-incl/vpara",  "out-incl/vperp",   "out-incl/qpara",  "out-incl/qperp",
-        "out-incl/hpara",  "out-incl/hperp",   "out-incl/p",      "out-incl/t",
-        "out-incl/tpara",  "out-incl/tperp",   "out-incl/j",      "out-incl/jpara",
-        "out-incl/jperp",  "out-incl/b",       "out-incl/scp",    "out-filt/quality",
-        "out-filt/whi",    "out-filt/efw",     "out-filt/counts", "out-filt/datas",
-        "plot-mom/on-off", "plot-mom/spectro", "plot-mom/n",      "plot-mom/v",
-        "plot-mom/q",      "plot-mom/h",       "plot-mom/vpara",  "plot-mom/vperp",
-        "plot-mom/qpara",  "plot-mom/qperp",   "plot-mom/hpara",  "plot-mom/hperp",
-        "plot-mom/t",      "plot-mom/tpara",   "plot-mom/tperp",  "plot-mom/j",
-        "plot-mom/jpara",  "plot-mom/jperp",   "plot-mom/b",      "plot-mom/scp"};
+        "out-incl/n",     "out-incl/v",      "out-incl/q",       "out-incl/h",
+        "out-incl/vpara", "out-incl/vperp",  "out-incl/qpara",   "out-incl/qperp",
+        "out-incl/hpara", "out-incl/hperp",  "out-incl/p",       "out-incl/t",
+        "out-incl/tpara", "out-incl/tperp",  "out-incl/j",       "out-incl/jpara",
+        "out-incl/jperp", "out-incl/b",      "out-incl/scp",     "out-filt/quality",
+        "out-filt/whi",   "out-filt/efw",    "out-filt/counts",  "out-filt/datas",
+        "out-format/cdf", "plot-mom/on-off", "plot-mom/spectro", "plot-mom/n",
+        "plot-mom/v",     "plot-mom/q",      "plot-mom/h",       "plot-mom/vpara",
+        "plot-mom/vperp", "plot-mom/qpara",  "plot-mom/qperp",   "plot-mom/hpara",
+        "plot-mom/hperp", "plot-mom/t",      "plot-mom/tpara",   "plot-mom/tperp",
+        "plot-mom/j",     "plot-mom/jpara",  "plot-mom/jperp",   "plot-mom/b",
+        "plot-mom/scp"};
     EXPECT_EQ(persistedDefaultsKeys(), expected);
 
     QSettings store = programStore();

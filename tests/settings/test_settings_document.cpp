@@ -80,6 +80,7 @@ void expectSameValues(const ToranmomentsParser& a, const ToranmomentsParser& b) 
     EXPECT_EQ(a.filterDS, b.filterDS);
     EXPECT_EQ(a.outputDir, b.outputDir);
     EXPECT_EQ(a.outputFile, b.outputFile);
+    EXPECT_EQ(a.outputFormat, b.outputFormat);
     const int ToranmomentsParser::*includes[] = {
         &ToranmomentsParser::outInclN,     &ToranmomentsParser::outInclV,
         &ToranmomentsParser::outInclQ,     &ToranmomentsParser::outInclH,
@@ -159,6 +160,7 @@ TEST(SettingsDocument, WrittenValuesReadBackUnchanged) {
     everythingOn.filterWHI = everythingOn.filterEFW = everythingOn.filterSta = 1;
     everythingOn.int_en_scp_type = 1;
     everythingOn.int_pl_state = 1;
+    everythingOn.outputFormat = QStringLiteral("cdf");
 
     // Characters that need escaping in attributes, and names outside ASCII.
     ToranmomentsParser awkwardTexts = februaryRun();
