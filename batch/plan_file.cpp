@@ -168,6 +168,16 @@ int readPlanFile(const QString& path, BatchPlan* plan, QString* error) {
             *error = QStringLiteral("the plan %1, task %2: %3").arg(path).arg(i).arg(why);
             return kStatusFail;
         }
+        for (const PlanTask& earlier : plan->tasks) {
+            if (earlier.name == task.name || earlier.output == task.output) {
+                *error = QStringLiteral("the plan %1, task %2: its name or output is also task "
+                                        "%3's")
+                             .arg(path)
+                             .arg(i)
+                             .arg(earlier.name);
+                return kStatusFail;
+            }
+        }
         plan->tasks.push_back(task);
     }
     for (const QJsonValue& item : root.value(QStringLiteral("left_out")).toArray()) {

@@ -236,6 +236,8 @@ TEST(BatchPlanFile, ReadsBackWhatItWroteAndRefusesBrokenEdits) {
         {"\"output\": \"C1/", "\"output\": \"../../C1/", "inside the output folder"},
         {"\"begin\": \"2001-02-01T", "\"begin\": \"yesterday", "ISO time"},
         {"\"tasks\": [", "\"tasks\": [[", "not a JSON object"},
+        {"\"name\": \"" + plan.tasks[1].name.toUtf8() + '"',
+         "\"name\": \"" + plan.tasks[0].name.toUtf8() + '"', "also task"},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.to.toStdString());
