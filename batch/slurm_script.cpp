@@ -51,7 +51,10 @@ QString arrayScript(const QString& batchProgram, const QString& planPath, const 
     out << "# Entries " << chunk.offset << " to " << chunk.offset + chunk.count - 1
         << " of the plan; each writes its log and result beside the outputs.\n";
     out << "exec " << shellQuoted(batchProgram) << " task " << shellQuoted(planPath) << " $(("
-        << chunk.offset << " + SLURM_ARRAY_TASK_ID))\n";
+        << chunk.offset << " + SLURM_ARRAY_TASK_ID))";
+    if (!options.momentsProgram.isEmpty())
+        out << " --program " << shellQuoted(options.momentsProgram);
+    out << '\n';
     out.flush();
     return text;
 }

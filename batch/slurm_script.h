@@ -7,9 +7,10 @@
 #include <vector>
 
 struct SlurmOptions {
-    QString partition;   // empty: the cluster's default
-    QString timeLimit;   // sbatch --time; empty: the partition's default
-    int maxParallel = 0; // the %M of --array; 0: no limit of ours
+    QString partition;      // empty: the cluster's default
+    QString timeLimit;      // sbatch --time; empty: the partition's default
+    int maxParallel = 0;    // the %M of --array; 0: no limit of ours
+    QString momentsProgram; // the toranmoments the elements run; empty: beside the batch program
 };
 
 // A run of consecutive plan entries that one array covers: elements 0..count-1 run entries

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
@@ -76,20 +77,25 @@ void BM_LocalBatch(benchmark::State& state) {
     options.jobs = int(state.range(0));
     options.environment.momentsProgram = QStringLiteral(TORAN_BIN_DIR "/toranmoments");
     QTextStream quiet(stderr);
+    double seconds = 0.0; // in the runs alone, without the clearing of the outputs
     for (auto _ : state) {
         state.PauseTiming();
         QDir(t.plan.outDir).removeRecursively();
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         const BatchSummary summary = runLocally(t.plan, options, quiet, false);
+        seconds += double(clock.nsecsElapsed()) / 1e9;
         if (summary.done != int(t.plan.tasks.size())) {
             state.SkipWithError("not every task was done");
             break;
         }
     }
+    const double tasks = double(t.plan.tasks.size()) * double(state.iterations());
     state.SetBytesProcessed(state.iterations() * t.bytes);
-    state.counters["tasks/min"] =
-        benchmark::Counter(60.0 * double(t.plan.tasks.size()) * double(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["tasks_per_min"] = seconds > 0.0 ? 60.0 * tasks / seconds : 0.0;
+    state.counters["input_MB_per_s"] =
+        seconds > 0.0 ? double(t.bytes) * double(state.iterations()) / 1e6 / seconds : 0.0;
     state.counters["tasks"] = double(t.plan.tasks.size());
     state.counters["input_MB"] = double(t.bytes) / 1e6;
 }

@@ -219,6 +219,8 @@ int slurmCommand(const QString& planPath, ArgumentWalk& walk, QTextStream& out, 
             return fail(err, error);
         if (option == QLatin1String("--partition"))
             options.slurm.partition = v;
+        else if (option == QLatin1String("--program"))
+            options.slurm.momentsProgram = QFileInfo(v).absoluteFilePath();
         else if (option == QLatin1String("--time"))
             options.slurm.timeLimit = v;
         else if (option == QLatin1String("--max-parallel")) {
