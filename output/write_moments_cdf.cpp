@@ -2,12 +2,10 @@
 
 #include "cdf/cdf_epoch.h"
 #include "cdf/cdf_types.h"
-#include "output/cef_number_format.h"
+#include "output/moments_cdf_globals.h"
 #include "output/moments_title.h"
 #include "vocabulary/vocabulary.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -33,19 +31,6 @@ QStringList components(const char* quotedList) {
     return parts;
 }
 
-struct Coordinates {
-    QString system; // e.g. "GSE>Geocentric Solar Ecliptic"
-    QString shortName;
-};
-
-Coordinates coordinates(int code) {
-    char cs[kCoordinateTextSize] = {};
-    char frame[kCoordinateTextSize] = {};
-    char shortName[kCoordinateTextSize] = {};
-    coordinateSystemToStr(code, cs, frame, shortName);
-    return {QString::fromLatin1(cs), QString::fromLatin1(shortName)};
-}
-
 // The widest values a loader should accept as data; the display range is SCALEMIN/SCALEMAX.
 struct ValidRange {
     double min, max;
@@ -66,7 +51,7 @@ ValidRange validRange(const MomentDescription& d) {
 int WriteMomentsCdf::open(const QString& name, const MomentsCdfRun& run) {
     if (out_.create(name) != kStatusOk)
         return kStatusFail;
-    describeGlobals(run);
+    describeMomentsRun(&out_, run);
     if (defineVariables(run) != kStatusOk || out_.beginRecords() != kStatusOk) {
         out_.discard();
         return kStatusFail;
@@ -74,80 +59,10 @@ int WriteMomentsCdf::open(const QString& name, const MomentsCdfRun& run) {
     return kStatusOk;
 }
 
-void WriteMomentsCdf::describeGlobals(const MomentsCdfRun& run) {
-    const MomentsTitle title = momentsTitle(run.datasetId1, run.datasetId2, run.sensorCombination);
-    const bool knownCraft = run.spacecraft >= 1 && run.spacecraft <= 4;
-    const QString craft =
-        knownCraft ? QStringLiteral("C%1").arg(run.spacecraft) : QStringLiteral("CL");
-    const auto global = [this](const char* attribute, const QString& value) {
-        out_.addGlobalEntry(text(attribute), value);
-    };
-    global("Project", QStringLiteral("Cluster>Cluster Mission"));
-    // The archive's own names of observatory and experiment, as its CDF files carry them.
-    if (!run.observatory.isEmpty())
-        global("OBSERVATORY", run.observatory);
-    global("EXPERIMENT", QStringLiteral("TORAN"));
-    global("Source_name", knownCraft ? craft + QStringLiteral(">Cluster %1").arg(run.spacecraft)
-                                     : QStringLiteral("CL>Cluster"));
-    global("Discipline", QStringLiteral("Space Physics>Magnetospheric Science"));
-    global("Data_type", QStringLiteral("CP>Calibrated Parameters"));
-    global("Descriptor", QStringLiteral("TRN_MOMENTS>TORAN electron moments"));
-    global("Logical_source", craft + QStringLiteral("_CP_TRN_MOMENTS"));
-    global("Logical_file_id", QFileInfo(run.fileName).completeBaseName());
-    global("Logical_source_description", title.title);
-    global("Dataset_title", title.title);
-    global("PI_name", QStringLiteral("TORAN instrument team"));
-    global("TEXT", QStringLiteral("Electron plasma moments (density, velocity, energy and heat "
-                                  "flux, pressure tensor, temperature, current) computed from "
-                                  "the 3-D electron distributions of TORAN, one record per "
-                                  "spin. These are not official archive moments."));
-    global("Mission_group", QStringLiteral("Cluster"));
-    global("Instrument_type", QStringLiteral("Particles (space)"));
-    global("Generated_by", QStringLiteral("TORANmoments CAA ") + text(kProgramVersion));
-    global("Generation_date", QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd")));
-    global("Data_version", QStringLiteral("01"));
-    global("File_time_span", run.timeBegin + u'/' + run.timeEnd);
-
-    // The settings of the run, as the CEF header's blocks give them.
-    global("Sensor_combination", sensorCombinationToStr(run.sensorCombination));
-    global("Coordinate_system", coordinates(run.coordinateSystem).system);
-    global("SC_potential_correction",
-           run.usePotential ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    if (run.usePotential) {
-        global("SC_potential_offset", generalText(run.potentialOffset1) + QStringLiteral(" eV"));
-        global("SC_potential_low_energy_cutoff_offset",
-               generalText(run.potentialOffset2) + (run.potentialOffset2units != 0
-                                                        ? QStringLiteral(" eV")
-                                                        : QStringLiteral(" bins")));
-    }
-    QString energy = QStringLiteral("OFF");
-    if (run.energyRestrictStatus == 1)
-        energy =
-            QStringLiteral("ON, %1 eV to %2 eV, %3, %4")
-                .arg(generalText(run.energyRestrictLow), generalText(run.energyRestrictHigh),
-                     run.energyRestrictScpType != 0 ? QStringLiteral("POTENTIAL_CORRECTED")
-                                                    : QStringLiteral("NO_POTENTIAL_CORRECTION"),
-                     run.energyRestrictType != 0 ? QStringLiteral("INTERPOLATED")
-                                                 : QStringLiteral("NORMAL"));
-    global("Restricted_energy_integration", energy);
-    QString polar = QStringLiteral("OFF");
-    if (run.polarRestrictStatus == 1)
-        polar = QStringLiteral("ON, bins %1 to %2")
-                    .arg(qint64(std::trunc(run.polarRestrictLow)))
-                    .arg(qint64(std::trunc(run.polarRestrictHigh)));
-    global("Restricted_polar_integration", polar);
-    global("Record_filters",
-           run.filters.isEmpty() ? QStringLiteral("none") : run.filters.join(QStringLiteral(", ")));
-    for (const auto& [role, file] : run.inputFiles) {
-        global("Input_files", role + QStringLiteral(": ") + QFileInfo(file).fileName());
-        global("Parents", QFileInfo(file).fileName());
-    }
-}
-
 int WriteMomentsCdf::defineVariables(const MomentsCdfRun& run) {
     CdfStreamWriter& w = out_;
-    const Coordinates runFrame = coordinates(run.coordinateSystem);
-    const Coordinates gse = coordinates(kCoordGSE);
+    const MomentsCoordinates runFrame = momentsCoordinates(run.coordinateSystem);
+    const MomentsCoordinates gse = momentsCoordinates(kCoordGSE);
     const auto attr = [&w](int v, const char* name, const QString& value) {
         w.addVariableEntry(v, text(name), value);
     };
@@ -248,7 +163,7 @@ int WriteMomentsCdf::defineVariables(const MomentsCdfRun& run) {
             continue;
         const MomentDescription& d = *kMomentsInRecordOrder[m];
         const bool tensor = (d.variation & kPressureTensor) != 0;
-        const Coordinates& frame = (d.variation & kAlwaysGse) != 0 ? gse : runFrame;
+        const MomentsCoordinates& frame = (d.variation & kAlwaysGse) != 0 ? gse : runFrame;
         const QString name = text(d.name);
         std::vector<int> dims;
         if (d.vector)

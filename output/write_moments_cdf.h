@@ -20,7 +20,7 @@
 struct MomentsCdfRun {
     QString fileName; // the file's own name, without folders
     int spacecraft = -100;
-    QString observatory; // as the distribution files name it, e.g. "Cluster-1"
+    QString observatory;            // as the distribution files name it, e.g. "Cluster-1"
     QString datasetId1, datasetId2; // of the distribution files, empty when not given
     int sensorCombination = -1;
     int coordinateSystem = 0;
@@ -58,7 +58,6 @@ public:
 
 private:
     int defineVariables(const MomentsCdfRun& run);
-    void describeGlobals(const MomentsCdfRun& run);
 
     CdfStreamWriter out_;
     int epoch_ = -1, lower_ = -1, upper_ = -1;
