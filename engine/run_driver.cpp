@@ -7,12 +7,12 @@
 #include "engine/terminal_progress.h"
 #include "engine/toran_data.h"
 #include "output/write_cef.h"
+#include "vocabulary/status_codes.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-constexpr int kOk = 100;
 
 QStringList givenInputs(const RunRequest& r) {
     QStringList paths;
@@ -41,20 +41,21 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     // when the run succeeded, so a failed run leaves an older file of that name as it was.
     RunInputs inputs;
     const int status = openRunInputs(request, &inputs);
-    if (status != kOk) {
+    if (status != kStatusOk) {
         problem_ = inputs.problem;
         return status;
     }
     // A combination without energy regions would integrate nothing and write only fills.
     if (!sensorCombinationHasRegions(inputs.sensorCombination))
-        return -6;
+        return kStatusToranPairInvalid;
 
-    if (checkOutputTarget(request.fileName, givenInputs(request), &problem_) != kOk)
-        return -16;
+    if (checkOutputTarget(request.fileName, givenInputs(request), &problem_) != kStatusOk)
+        return kStatusOpenOutput;
     WriteCef out(request.coordinateSystem);
-    if (out.open(request.fileName) != kOk || writeMomentsHeader(&out, request, inputs) != kOk) {
+    if (out.open(request.fileName) != kStatusOk ||
+        writeMomentsHeader(&out, request, inputs) != kStatusOk) {
         problem_ = QStringLiteral("%1: %2").arg(request.fileName, out.errorString());
-        return -16;
+        return kStatusOpenOutput;
     }
 
     std::unique_ptr<TerminalProgress> bar;
@@ -90,19 +91,19 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     closeRunInputs(&inputs);
     if (numRecordsReturned != nullptr)
         *numRecordsReturned = records;
-    if (afterRun != kOk) {
+    if (afterRun != kStatusOk) {
         problem_ = inputs.problem;
         return afterRun;
     }
     if (records == 0) {
         problem_ = skipReport_;
-        return -22; // the writer discards its file
+        return kStatusNoMoments; // the writer discards its file
     }
 
     out.endData();
-    if (out.close() != kOk) {
+    if (out.close() != kStatusOk) {
         problem_ = QStringLiteral("%1: %2").arg(request.fileName, out.errorString());
-        return -16;
+        return kStatusOpenOutput;
     }
     if (!request.guiOnOff) {
         if (skipReport_.isEmpty()) {
@@ -115,5 +116,5 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         }
         std::fflush(stdout);
     }
-    return kOk;
+    return kStatusOk;
 }

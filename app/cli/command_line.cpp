@@ -15,15 +15,6 @@
 
 namespace {
 
-// Product codes of the archive files a command line may name.
-constexpr int kProductLEEA = 0;
-constexpr int kProductHEEA = 1;
-constexpr int kProductPitchAngle = 20;
-constexpr int kProductPotential = 100;
-constexpr int kProductPotentialLevel2 = 101;
-constexpr int kProductSpinMagField = 102;
-constexpr int kProductAuxAttitude = 104;
-
 const char* argumentAt(int argc, const char* const* argv, int i) {
     if (argv == nullptr || i < 0 || i >= argc || argv[i] == nullptr)
         return "";
@@ -118,13 +109,13 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
         const QString name = QString::fromLocal8Bit(argument);
         const int type = typeOf(argument);
 
-        if (type == kProductLEEA || type == kProductHEEA || type == kProductPitchAngle) {
+        if (type == kProductLEEA || type == kProductHEEA || type == kProductTwoSensor) {
             if (distributionFiles == 0)
                 request.fileToran1 = name;
             else if (distributionFiles == 1)
                 request.fileToran2 = name;
             ++distributionFiles;
-            if (type == kProductPitchAngle)
+            if (type == kProductTwoSensor)
                 twoSensorData = true;
         }
         if (same(argument, "-s") && hasValue) {
@@ -155,15 +146,15 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
             request.fileName = QString::fromLocal8Bit(value);
             userSpecifiedOutFile = true;
         }
-        if (type == kProductPotential || type == kProductPotentialLevel2) {
+        if (isPotentialProduct(type)) {
             request.usePotential = true;
             request.filePotential = name;
         }
-        if (type == kProductSpinMagField) {
+        if (type == kProductFieldSpin) {
             request.useMagField = true;
             request.fileMagField = name;
         }
-        if (type == kProductAuxAttitude) {
+        if (type == kProductAux) {
             request.useAuxGSE = true;
             request.fileAuxGSE = name;
         }
@@ -186,7 +177,7 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
     if (runFromXML) {
         QFile settingsFile(QString::fromLocal8Bit(argumentAt(argc, argv, 2)));
         if (!settingsFile.open(QIODevice::ReadOnly))
-            return fail(err, statusMessage(-30));
+            return fail(err, statusMessage(kStatusCannotOpen));
         ToranmomentsParser settings;
         settings.parse(&settingsFile); // what was read before a syntax error still counts
         const QString optionOutput = request.fileName;

@@ -1,6 +1,7 @@
 #include "tools/synth/synth_cli.h"
 #include "tools/synth/synth_run.h"
 #include "tools/synth/synth_time.h"
+#include "vocabulary/status_codes.h"
 
 #include <charconv>
 #include <cstdio>
@@ -377,7 +378,7 @@ int synthMain(int argc, char** argv) {
         break;
     }
     SynthOutputs outputs;
-    if (writeProducts(config, outDir, &outputs, &error) != 100) {
+    if (writeProducts(config, outDir, &outputs, &error) != kStatusOk) {
         std::fprintf(stderr, "ERROR: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
