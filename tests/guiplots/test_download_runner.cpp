@@ -25,6 +25,16 @@
 
 using Response = ScriptedHttpServer::Response;
 
+// The query service on this machine, over plain HTTP, which a loopback test archive may use.
+ArchiveSettings plainLocal(quint16 port) {
+    ArchiveSettings archive;
+    archive.host = QStringLiteral("127.0.0.1");
+    archive.port = port;
+    archive.scheme = QStringLiteral("http");
+    archive.backend = QStringLiteral("legacy");
+    return archive;
+}
+
 namespace {
 
 const QString kPassword = QStringLiteral("Sup3r&S3cret");
@@ -120,7 +130,7 @@ protected:
     }
 
     bool runAgainst(quint16 port, int timeoutMs = 10000) {
-        runner.setArchive({QStringLiteral("127.0.0.1"), port});
+        runner.setArchive(plainLocal(port));
         runner.setTimeout(timeoutMs);
         if (!runner.slotDownloadData(fullForm(out.path()), &password))
             return aborted > 0;
@@ -230,7 +240,7 @@ TEST_F(DownloadRunnerTest, EveryFailureEndsInDownloadFailedWithABox) {
 
 TEST_F(DownloadRunnerTest, RequestsThatCannotBeMadeSendNothing) {
     ScriptedHttpServer server(QList<Response>{});
-    runner.setArchive({QStringLiteral("127.0.0.1"), server.port()});
+    runner.setArchive(plainLocal(server.port()));
 
     // A password of one character is a typing slip: the login box, no failure status.
     DownloadForm form = fullForm(out.path());
