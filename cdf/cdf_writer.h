@@ -7,8 +7,8 @@
 //
 //     CdfWriter w;
 //     w.create("out.cdf");
-//     w.addGlobalEntry("DATASET_ID", "C1_CP_PEA_3DXPH_PSD");
-//     const int t = w.defineVariable("time_tags__C1_CP_PEA_3DXPH_PSD", cdf::kEpoch, {}, true);
+//     w.addGlobalEntry("DATASET_ID", "C1_CP_TRN_3DXPH_PSD");
+//     const int t = w.defineVariable("time_tags__C1_CP_TRN_3DXPH_PSD", cdf::kEpoch, {}, true);
 //     w.addVariableEntry(t, "UNITS", "ms");
 //     w.appendRecords(t, epochs.data(), epochs.size());
 //     if (w.close() != 100) ... w.errorString() ...
