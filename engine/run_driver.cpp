@@ -36,6 +36,7 @@ QString ToranMoments::errorMessage(int status) const {
 int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     problem_.clear();
     skipReport_.clear();
+    fillReport_.clear();
     // Every reader and the writer are owned here and close themselves on every return path; the
     // writer only gives the output its name when it is closed after the last record, and only
     // when the run succeeded, so a failed run leaves an older file of that name as it was.
@@ -85,6 +86,7 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         return kStatusRunStopped;
     }
     skipReport_ = loop.skips().describe(request.fileToran1, request.fileToran2);
+    fillReport_ = loop.fills().describe(records);
 
     // An input that turned out to be unreadable part-way (cut short while read) fails the run.
     const int afterRun = checkInputsAfterRun(&inputs);
@@ -115,6 +117,10 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
             std::fflush(stderr);
         }
         std::fflush(stdout);
+        if (!fillReport_.isEmpty()) {
+            std::fprintf(stderr, "WARNING: %s\n", fillReport_.toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
     }
     return kStatusOk;
 }

@@ -169,6 +169,33 @@ void setRunSpan(RunInputs* in) {
     in->runEndDay = qTimeToDec(in->runEnd);
 }
 
+// Narrows the run to the interval the request asks for: its spins and the span the moments file
+// states. An interval that misses the files' span entirely is an error, not an empty file.
+int selectInterval(const RunRequest& r, RunInputs* in) {
+    if (r.timeFrom.isEmpty() && r.timeTo.isEmpty())
+        return kStatusOk;
+    const double from = r.timeFrom.isEmpty() ? in->runBeginDay : qTimeToDec(r.timeFrom);
+    const double to = r.timeTo.isEmpty() ? in->runEndDay : qTimeToDec(r.timeTo);
+    if (from == kBadDayNumber || to == kBadDayNumber || !(from < to)) {
+        in->problem = QStringLiteral("from %1 to %2 is no time interval")
+                          .arg(r.timeFrom.isEmpty() ? in->runBegin : r.timeFrom,
+                               r.timeTo.isEmpty() ? in->runEnd : r.timeTo);
+        return kStatusIntervalOutside;
+    }
+    if (to <= in->runBeginDay || from >= in->runEndDay) {
+        in->problem = QStringLiteral("asked %1 to %2, the files hold %3 to %4")
+                          .arg(decToIsoTime(from), decToIsoTime(to), in->runBegin, in->runEnd);
+        return kStatusIntervalOutside;
+    }
+    in->selectBeginDay = from;
+    in->selectEndDay = to;
+    in->runBegin = decToIsoTime(from);
+    in->runEnd = decToIsoTime(to);
+    in->runBeginDay = from;
+    in->runEndDay = to;
+    return kStatusOk;
+}
+
 double fillOf(const RunInput& input, int slot) {
     if (!input.given || !input.has(slot))
         return kFillValue;
@@ -301,6 +328,9 @@ int openRunInputs(const RunRequest& r, RunInputs* in) {
     if (status != kStatusOk)
         return status;
     setRunSpan(in);
+    status = selectInterval(r, in);
+    if (status != kStatusOk)
+        return status;
 
     const std::pair<RunInput*, int> firstReads[] = {{&in->toran1, kStatusReadToran1},
                                                     {&in->toran2, kStatusReadToran2},

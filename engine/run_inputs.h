@@ -45,6 +45,8 @@ struct RunInputs {
     int sensorCombination = -1; // the combination the run integrates with
     QString runBegin, runEnd;   // the run's time span
     double runBeginDay = 0.0, runEndDay = 0.0;
+    // Spins whose centre lies in [selectBeginDay, selectEndDay) are computed; all by default.
+    double selectBeginDay = -1e300, selectEndDay = 1e300;
     double potentialFill = kFillValue, magFieldFill = kFillValue, auxFill = kFillValue;
     double auxBegin = kBadDayNumber, auxEnd = kBadDayNumber; // interval of the current AUX record
     int spacecraft = kSpacecraftUnknown; // the run's spacecraft (distribution file 1's)

@@ -23,6 +23,9 @@ struct RunRequest {
     double polarRestrictLow = 0.0, polarRestrictHigh = 0.0;
     bool filterQuality = false, filterEFW = false, filterWHI = false, filterStats = false,
          filterDataStream = false;
+    // Only spins whose centre lies in [timeFrom, timeTo) are computed and written; the moments
+    // file's time span is this interval. Archive ISO times; empty: the data files' own span.
+    QString timeFrom, timeTo;
     QString fileName = QStringLiteral("moments.cef"); // the moments file to write
     bool guiOnOff = false; // true: the window runs it, no closing count line on standard output
 };

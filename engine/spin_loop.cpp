@@ -42,12 +42,22 @@ int SpinLoop::run() {
     return in_->toran1.given && in_->toran2.given ? runPaired() : runOneFile();
 }
 
+bool SpinLoop::selected(double day) const {
+    return day >= in_->selectBeginDay && day < in_->selectEndDay;
+}
+
+bool SpinLoop::pastSelection(double day) const {
+    return day >= in_->selectEndDay;
+}
+
 int SpinLoop::runOneFile() {
     const int which = in_->toran1.given ? 0 : 1;
+    const RunInput& file = in_->spinFile();
     do {
-        if (stopRequested())
+        if (stopRequested() || pastSelection(file.currentDay))
             break;
-        processSpin();
+        if (selected(file.currentDay))
+            processSpin();
     } while (nextRecord(which, false));
     return records_;
 }
@@ -66,31 +76,39 @@ int SpinLoop::runPaired() {
     RunInput* files[2] = {&in_->toran1, &in_->toran2};
     lastDay_[0] = files[0]->currentDay;
     lastDay_[1] = files[1]->currentDay;
+    // Records outside the selected interval are neither computed nor reported as passed over.
+    const auto count = [this, files](int which) {
+        if (selected(files[which]->currentDay))
+            ++skips_.unpaired[which];
+    };
     while (true) {
         if (stopRequested())
             return records_;
+        if (pastSelection(files[0]->currentDay) && pastSelection(files[1]->currentDay))
+            return records_;
         if (withinOneSecond(files[0]->currentDay, files[1]->currentDay)) {
-            processSpin();
+            if (selected(in_->spinFile().currentDay))
+                processSpin();
             const bool more0 = nextRecord(0, true);
             const bool more1 = more0 && nextRecord(1, true);
             if (more0 && !more1)
-                ++skips_.unpaired[0]; // file 1's new record finds file 2 ended
+                count(0); // file 1's new record finds file 2 ended
             if (!more0 || !more1)
                 break;
             continue;
         }
         const int behind = files[0]->currentDay < files[1]->currentDay ? 0 : 1;
-        ++skips_.unpaired[behind];
+        count(behind);
         if (!nextRecord(behind, true)) {
             // The other file's current record lost its chance of a partner too.
-            ++skips_.unpaired[1 - behind];
+            count(1 - behind);
             break;
         }
     }
     // What is left in either file after the other has ended has no partner.
     for (int i = 0; i < 2; ++i) {
-        while (nextRecord(i, true))
-            ++skips_.unpaired[i];
+        while (!pastSelection(files[i]->currentDay) && nextRecord(i, true))
+            count(i);
     }
     return records_;
 }
@@ -412,6 +430,32 @@ void SpinLoop::processSpin() {
     integrateAndWrite(&data, frame, spinFlags, spos, passes, dataOk);
 }
 
+// Whether a sector of a sensor in use has no potential to correct by.
+bool SpinLoop::lacksPotential(const ToranData& data) {
+    const auto anyFill = [](const std::vector<float>& sectors) {
+        return std::any_of(sectors.begin(), sectors.end(),
+                           [](float value) { return isFillValue(value); });
+    };
+    return (data.usingLEEA && anyFill(data.potentialLEEA)) ||
+           (data.usingHEEA && anyFill(data.potentialHEEA));
+}
+
+// Why moments that integrated became fills on their way into the asked frame.
+FillReason SpinLoop::rotationFillReason(const ToranData& data) const {
+    const int frame = request_.coordinateSystem;
+    const bool fieldAlignedAlready = frame == kCoordBFA && data.pitchAngleProduct;
+    if (frame == kCoordSensor || frame == kCoordSpacecraft || fieldAlignedAlready ||
+        isFillValue(data.n) || data.n == 0.0)
+        return FillReason::FailedIntegration;
+    if (isFillValue(data.spos) || isFillValue(data.spinAxisLatitudeGSE) ||
+        isFillValue(data.spinAxisLongitudeGSE))
+        return FillReason::NoAttitude;
+    if (frame == kCoordBFA &&
+        (isFillValue(data.fgmB[0]) || isFillValue(data.fgmB[1]) || isFillValue(data.fgmB[2])))
+        return FillReason::NoField;
+    return FillReason::FailedIntegration;
+}
+
 bool SpinLoop::filtered(const int* flags) const {
     const RunRequest& r = request_;
     return (flags[kFlagQuality] > 0 && r.filterQuality) ||
@@ -429,6 +473,8 @@ void SpinLoop::integrateAndWrite(ToranData* data, const RecordFrame& spinFrame,
     for (int pass = 0; pass < passes; ++pass) {
         data->currentCoordinateSystem = kCoordSensor;
         const int status = dataOk ? data->integrate(combination, correction, pass) : kStatusFail;
+        bool allFill = false;
+        FillReason reason = FillReason::FailedIntegration;
         if (status == kStatusOk) {
             data->convertToRelativeMoments();
             data->applyRotation(request_.coordinateSystem);
@@ -439,12 +485,25 @@ void SpinLoop::integrateAndWrite(ToranData* data, const RecordFrame& spinFrame,
             // A sector whose two sensors disagree ends the spin's sectors.
             if (perSector)
                 return;
+            allFill = true;
+            if (dataOk && correction == 1 && lacksPotential(*data))
+                reason = FillReason::NoPotential;
         }
-        if (filtered(spinFlags))
+        if (filtered(spinFlags)) {
             data->setAllMomentsToFills();
+            if (!allFill)
+                reason = FillReason::Filtered;
+            allFill = true;
+        }
         if (data->n == 0.0 || isFillValue(data->v[0]) || isFillValue(data->v[1]) ||
-            isFillValue(data->v[2]) || isFillValue(data->T))
+            isFillValue(data->v[2]) || isFillValue(data->T)) {
+            if (!allFill)
+                reason = rotationFillReason(*data);
             data->setAllMomentsToFills();
+            allFill = true;
+        }
+        if (allFill)
+            fills_.add(reason);
         if (data->pitchAngleProduct || (data->usingLEEA && data->usingHEEA))
             frame.sensorType = 2;
         else

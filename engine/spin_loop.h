@@ -3,6 +3,7 @@
 // The walk through the distribution file(s), one record (one spin) at a time: pairing the two
 // files' records, the auxiliary values of the spin, integration, and one output record per pass.
 
+#include "engine/fill_records.h"
 #include "engine/potential_window.h"
 #include "engine/record_values.h"
 #include "engine/record_writer.h"
@@ -57,9 +58,14 @@ public:
     bool stopped() const { return stopped_; }
     // The records that gave no spin, by reason.
     const SpinSkips& skips() const { return skips_; }
+    // The records written as fill in every moment, by reason.
+    const FillRecords& fills() const { return fills_; }
 
 private:
     int runOneFile();
+    // Whether a spin centred at `day` lies in the run's selected interval, or beyond its end.
+    bool selected(double day) const;
+    bool pastSelection(double day) const;
     // Whether a stop was asked for (remembered in stopped_).
     bool stopRequested();
     int runPaired();
@@ -78,6 +84,8 @@ private:
     void readStatus(RunInput* file, const FileSpin& spin, int* spinFlags,
                     int (*sensorFlags)[kFlagCount]);
     bool filtered(const int* flags) const;
+    static bool lacksPotential(const ToranData& data);
+    FillReason rotationFillReason(const ToranData& data) const;
     void integrateAndWrite(ToranData* data, const RecordFrame& frame, const int* spinFlags,
                            double spos, int passes, bool dataOk);
     QString sectorTimeTag(const RecordFrame& frame, double spos, int pass, int padTimingMaster,
@@ -95,5 +103,6 @@ private:
     bool auxExhausted_ = false;
     int records_ = 0;
     SpinSkips skips_;
+    FillRecords fills_;
     double lastDay_[2] = {-1e300, -1e300}; // time of the last record taken from each file
 };

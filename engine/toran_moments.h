@@ -25,7 +25,12 @@ public:
     // Two distribution files are paired record by record in time; a record without a partner
     // within a second, or going back in time within its file, is passed over on its own. Every
     // record that gave no spin is counted by reason (skipReport()); a command-line run adds the
-    // count to its closing line and the reasons on standard error.
+    // count to its closing line and the reasons on standard error. Records written as fill in
+    // every moment are counted by reason too (fillReport()) and told on standard error.
+    //
+    // With an interval (timeFrom, timeTo) only the spins centred inside it are computed, and the
+    // file's time span is the interval; an interval missing the files' span entirely is
+    // kStatusIntervalOutside.
     //
     // Choices beyond the checks of the inputs:
     // - A sensor combination left open (-1, or any code outside 0..12) is taken from the files:
@@ -63,6 +68,8 @@ public:
     QString errorMessage(int status) const;
     // The records of the last run that gave no spin, by reason; empty when none.
     const QString& skipReport() const { return skipReport_; }
+    // The records of the last run written as fill in every moment, by reason; empty when none.
+    const QString& fillReport() const { return fillReport_; }
 
 signals:
     // Percentage of the run's time span reached, once per spin.
@@ -74,4 +81,5 @@ private:
     std::atomic<bool> stop_{false};
     QString problem_;
     QString skipReport_;
+    QString fillReport_;
 };

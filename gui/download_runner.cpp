@@ -199,7 +199,7 @@ void DownloadRunner::onFinished(int status) {
         abortWith(result.errorLines);
         return;
     }
-    deliver(result.dataDirectory, result.files);
+    deliver(result.dataDirectory, result.files, result.failedEntries);
 }
 
 void DownloadRunner::onCsaFinished(const ArchiveResult& result) {
@@ -215,7 +215,7 @@ void DownloadRunner::onCsaFinished(const ArchiveResult& result) {
         return;
     }
     emit statusText(QStringLiteral("Download complete"), 4000);
-    deliver(dir, result.files);
+    deliver(dir, result.files, result.failedEntries);
 }
 
 void DownloadRunner::onInventory(const InventoryResult& result) {
@@ -235,13 +235,19 @@ void DownloadRunner::onInventory(const InventoryResult& result) {
     emit availableDataListed(lines);
 }
 
-void DownloadRunner::deliver(const QString& dataDirectory, const QStringList& files) {
+void DownloadRunner::deliver(const QString& dataDirectory, const QStringList& files,
+                             const QStringList& failedEntries) {
     DownloadResult roles;
     roles.status = 100;
     roles.dataDirectory = dataDirectory;
     roles.files = files;
     sortByContent(files, &roles);
     emit filesDownloaded(roles);
+    // The good files are in place; what did not come is told, entry by entry, with its reason.
+    if (!failedEntries.isEmpty())
+        emit errorBox(QStringList{QStringLiteral("Part of the download could not be extracted; "
+                                                 "the other files are in the files tab"),
+                                  failedEntries.join(QLatin1Char('\n'))});
 }
 
 void DownloadRunner::abortWith(const QStringList& lines) {

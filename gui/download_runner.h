@@ -81,7 +81,9 @@ private:
     void onFinished(int status);
     void onCsaFinished(const ArchiveResult& result);
     void onInventory(const InventoryResult& result);
-    void deliver(const QString& dataDirectory, const QStringList& files);
+    // Hands the files over; entries that failed ("name: reason") are told in a box beside them.
+    void deliver(const QString& dataDirectory, const QStringList& files,
+                 const QStringList& failedEntries);
     void abortWith(const QStringList& lines);
 
     ArchiveDownload download_;

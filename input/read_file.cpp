@@ -1,6 +1,7 @@
 #include "input/read_file.h"
 
 #include "input/dataset_id.h"
+#include "vocabulary/product_codes.h"
 #include "vocabulary/status_codes.h"
 
 #include <QFileInfo>
@@ -134,14 +135,14 @@ int ReadFile::getDataValueDelta(int i, int which, float* v) {
 
 int quickCheckFileType(const char* fileName) {
     if (fileName == nullptr)
-        return -1;
+        return kProductUnknown;
     const QString name = QString::fromLocal8Bit(fileName);
     if (!name.endsWith(QLatin1String(".cef"), Qt::CaseInsensitive) &&
         !name.endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
-        return -1;
+        return kProductUnknown;
     ReadFile file;
     if (file.open(name) != kStatusOk)
-        return -1;
+        return kProductUnknown;
     file.readHeader();
     QString id = file.getDATASET_ID();
     if (id.isEmpty())

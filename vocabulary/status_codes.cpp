@@ -44,6 +44,8 @@ constexpr StatusRow kStatusMessages[] = {
      "A second TORAN file is not needed since the first file contains both sensors"},
     {kStatusTooManyPanels, "Too many plot panels selected: a page holds at most 20"},
     {kStatusRunStopped, "The calculation was stopped"},
+    {kStatusIntervalOutside,
+     "The requested time interval lies outside the time span of the data files"},
 };
 
 constexpr const char* kUnexpectedError = "Unexpected error";

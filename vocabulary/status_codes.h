@@ -52,6 +52,7 @@ enum RunStatus : int {
     kStatusSecondToranNotNeeded = -36,
     kStatusTooManyPanels = -37,
     kStatusRunStopped = -38,
+    kStatusIntervalOutside = -39,
 };
 
 // Buffer size callers of statusHandler must provide.

@@ -1,9 +1,9 @@
 #include "app/cli/command_line.h"
 
 #include "app/cli/application_identity.h"
-#include "app/cli/leading_number.h"
 #include "app/cli/moment_catalogue.h"
 #include "app/cli/plot_options.h"
+#include "app/cli/run_arguments.h"
 #include "app/cli/settings_request.h"
 #include "app/cli/toranmoments_parser.h"
 #include "input/read_file.h"
@@ -80,10 +80,53 @@ int drawPlots(const RunRequest& request, const PlotOptions& plots, CommandLinePl
     return 0;
 }
 
-// Switches on, in the moments file, what the moments plot is asked to show.
-void addWrittenMoments(sWML& WML, const sWML& plotted) {
+// Switches on, in the moments file, every panel the moments plot is asked to show (the default
+// panels included, so that --moments never leaves the plot without its data).
+void addWrittenMoments(sWML& WML, const sPML& plotted) {
     for (const MomentEntry& moment : kMomentCatalogue)
-        WML.*(moment.write) = WML.*(moment.write) || plotted.*(moment.write);
+        WML.*(moment.write) = WML.*(moment.write) || plotted.*(moment.plot);
+}
+
+// Warnings about what a run will not do although the command line seems to ask for it.
+void warnAboutUnusedSettings(const RunArguments& arguments, const RunRequest& request,
+                             QTextStream& err) {
+    if ((arguments.offset1 || arguments.offset2) && !request.usePotential) {
+        err << "WARNING: -off1/-off2 given without a spacecraft-potential file: no potential "
+               "correction is applied\n";
+        err.flush();
+    }
+}
+
+// A request from a settings file, with the command line's options over it.
+int requestFromSettings(const RunArguments& arguments, RunRequest& request, QTextStream& err) {
+    if (!arguments.distribution.isEmpty() || !arguments.potential.isEmpty() ||
+        !arguments.magField.isEmpty() || !arguments.aux.isEmpty())
+        return fail(err, QStringLiteral("-run takes the data files from the settings file; "
+                                        "name none on the command line"));
+    QFile settingsFile(arguments.settingsFile);
+    if (!settingsFile.open(QIODevice::ReadOnly))
+        return fail(err, statusMessage(kStatusCannotOpen));
+    ToranmomentsParser settings;
+    settings.parse(&settingsFile); // what was read before a syntax error still counts
+    applySettingsToRequest(settings, request);
+    return 0;
+}
+
+// A request from the data files and options of the command line.
+int requestFromArguments(const RunArguments& arguments, RunRequest& request, QTextStream& err) {
+    if (arguments.distributionFiles < 1 || arguments.distributionFiles > 2)
+        return fail(err, QStringLiteral("must specify either 1 or 2 TORAN data files"));
+    request.fileToran1 = arguments.distribution.value(0);
+    request.fileToran2 = arguments.distribution.value(1);
+    request.useToran1 = true;
+    request.useToran2 = arguments.distributionFiles == 2;
+    request.usePotential = !arguments.potential.isEmpty();
+    request.filePotential = arguments.potential;
+    request.useMagField = !arguments.magField.isEmpty();
+    request.fileMagField = arguments.magField;
+    request.useAuxGSE = !arguments.aux.isEmpty();
+    request.fileAuxGSE = arguments.aux;
+    return 0;
 }
 
 // The command line without its plot options, which have been taken out into `plots`.
@@ -93,104 +136,44 @@ int runArguments(int argc, const char* const* argv, QTextStream& err,
     const FileTypeFunction typeOf =
         fileType ? fileType : [](const char* name) { return quickCheckFileType(name); };
 
+    RunArguments arguments;
+    QString message;
+    if (parseRunArguments(argc, argv, typeOf, &arguments, &message) != kStatusOk)
+        return fail(err, message);
+
     RunRequest request;
     setCommandLineDefaults(request);
-    const bool runFromXML = argc == 3 && same(argumentAt(argc, argv, 1), "-run") &&
-                            std::strstr(argumentAt(argc, argv, 2), ".xml") != nullptr;
-    int distributionFiles = 0;
-    bool twoSensorData = false;
-    bool userSpecifiedOutFile = false;
-
-    // Every argument passes every test: a value of an option is also looked at as a file.
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argumentAt(argc, argv, i);
-        const bool hasValue = i + 1 < argc;
-        const char* value = argumentAt(argc, argv, i + 1);
-        const QString name = QString::fromLocal8Bit(argument);
-        const int type = typeOf(argument);
-
-        if (type == kProductLEEA || type == kProductHEEA || type == kProductTwoSensor) {
-            if (distributionFiles == 0)
-                request.fileToran1 = name;
-            else if (distributionFiles == 1)
-                request.fileToran2 = name;
-            ++distributionFiles;
-            if (type == kProductTwoSensor)
-                twoSensorData = true;
-        }
-        if (same(argument, "-s") && hasValue) {
-            const int code = getSensorCombination(value);
-            if (code == kStatusFail)
-                return fail(err, QStringLiteral("invalid sensor combination"));
-            request.sensorCombination = code;
-        }
-        if (same(argument, "-c") && hasValue) {
-            const int code = getCoordinateSystem(value);
-            if (code == kStatusFail)
-                return fail(err, QStringLiteral("invalid coordinate system"));
-            request.coordinateSystem = code;
-        }
-        if (same(argument, "-off1") && hasValue)
-            request.potentialOffset1 = leadingDouble(std::string_view(value));
-        if (same(argument, "-off2") && hasValue) {
-            request.potentialOffset2 = leadingDouble(std::string_view(value));
-            if (i + 2 < argc) {
-                const char* units = argumentAt(argc, argv, i + 2);
-                if (same(units, "bins"))
-                    request.potentialOffset2units = 0;
-                else if (same(units, "eV"))
-                    request.potentialOffset2units = 1;
-            }
-        }
-        if (same(argument, "-o") && hasValue) {
-            request.fileName = QString::fromLocal8Bit(value);
-            userSpecifiedOutFile = true;
-        }
-        if (isPotentialProduct(type)) {
-            request.usePotential = true;
-            request.filePotential = name;
-        }
-        if (type == kProductFieldSpin) {
-            request.useMagField = true;
-            request.fileMagField = name;
-        }
-        if (type == kProductAux) {
-            request.useAuxGSE = true;
-            request.fileAuxGSE = name;
-        }
-    }
-
-    if (!runFromXML && (distributionFiles < 1 || distributionFiles > 2))
-        return fail(err, QStringLiteral("must specify either 1 or 2 TORAN data files"));
-    request.useToran1 = true;
-    request.useToran2 = distributionFiles == 2;
+    const bool runFromXML = !arguments.settingsFile.isEmpty();
+    const int built = runFromXML ? requestFromSettings(arguments, request, err)
+                                 : requestFromArguments(arguments, request, err);
+    if (built != 0)
+        return built;
+    applyRunOptions(arguments, &request);
+    if ((arguments.energyExact || arguments.energyScpCorrected) &&
+        request.energyRestrictStatus != 1)
+        return fail(err, QStringLiteral("--energy-exact and --energy-scp-corrected refine "
+                                        "--energy LOW,HIGH, which is not given"));
+    // ISO texts of one form compare as the times they stand for.
+    if (arguments.from && arguments.to && !(*arguments.from < *arguments.to))
+        return fail(
+            err,
+            QStringLiteral("--from %1 is not before --to %2").arg(*arguments.from, *arguments.to));
     if (!runFromXML && needsAuxAttitude(request.coordinateSystem) && !request.useAuxGSE)
         return fail(err, QStringLiteral("must specify a file containing GSE spin-axis angles"));
 
     // A pitch-angle product holds both sensors on the field-aligned grid: it is integrated
     // sector by sector in the field-aligned frame, whatever was asked.
-    if (twoSensorData) {
+    if (arguments.twoSensorData) {
         request.coordinateSystem = kCoordBFA;
         request.sensorCombination = kCombOverlap2Sec;
-    }
-
-    if (runFromXML) {
-        QFile settingsFile(QString::fromLocal8Bit(argumentAt(argc, argv, 2)));
-        if (!settingsFile.open(QIODevice::ReadOnly))
-            return fail(err, statusMessage(kStatusCannotOpen));
-        ToranmomentsParser settings;
-        settings.parse(&settingsFile); // what was read before a syntax error still counts
-        const QString optionOutput = request.fileName;
-        applySettingsToRequest(settings, request);
-        if (userSpecifiedOutFile)
-            request.fileName = optionOutput;
     }
 
     // Masking or correcting the energies needs the potential that the run reads.
     if (plots.wantsSpectrogram() && plots.spectro.energy != 0 && !request.usePotential)
         return fail(err, QStringLiteral("--spectrogram-energy needs a spacecraft-potential file"));
     if (plots.wantsMomentsPlot())
-        addWrittenMoments(request.WML, plots.written);
+        addWrittenMoments(request.WML, plots.selection);
+    warnAboutUnusedSettings(arguments, request, err);
 
     if (!runner)
         return fail(err, statusMessage(kStatusFail));
@@ -222,10 +205,13 @@ int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStr
 int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
                    const DetailedRunFunction& runner, const FileTypeFunction& fileType,
                    CommandLinePlotter* plotter) {
-    if (argc == 2 && same(argumentAt(argc, argv, 1), "--help")) {
-        out << usageText();
-        out.flush();
-        return 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argumentAt(argc, argv, i);
+        if (same(argument, "-h") || same(argument, "--help")) {
+            out << usageText();
+            out.flush();
+            return 0;
+        }
     }
     if (argc == 2 && same(argumentAt(argc, argv, 1), "--version")) {
         out << kApplicationVersion << '\n';

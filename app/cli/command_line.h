@@ -4,6 +4,7 @@
 // file, one call of the run driver, the outcome on standard error and an exit code.
 
 #include "app/cli/command_line_plotter.h"
+#include "app/cli/run_arguments.h"
 #include "engine/run_request.h"
 
 #include <QTextStream>
@@ -15,8 +16,6 @@ using RunFunction = std::function<int(const RunRequest& request, int* numRecords
 // reason), which the error line adds to the status message.
 using DetailedRunFunction =
     std::function<int(const RunRequest& request, int* numRecords, QString* problem)>;
-// Product code of a data file by its content (0, 1, 20, 100..104), or -1.
-using FileTypeFunction = std::function<int(const char* fileName)>;
 
 // Whether the arguments ask for the window: none, or a single one naming a settings file
 // (containing ".xml") or a process serial number given by the desktop ("-psn...").
@@ -24,11 +23,11 @@ bool startsWindow(int argc, const char* const* argv);
 
 // Runs the command line given by argc/argv (argv[0] the program) and returns the exit code: 0
 // after a successful run, 1 after any error, which is reported as one "ERROR: ..." line on err.
-// "--help" and "--version" as the only argument print to out and return 0. The data files are
-// typed with fileType (the archive's content check unless a test supplies another). The images
-// that the plot options ask for (plot_options.h) are drawn by plotter after a successful run; a
-// drawing that fails is reported like a failed run (the moments file stays). Without a plotter
-// the plot options are refused.
+// "-h" or "--help" anywhere, or "--version" as the only argument, print to out and return 0. The
+// data files are typed with fileType (the archive's content check unless a test supplies another).
+// The images that the plot options ask for (plot_options.h) are drawn by plotter after a successful
+// run; a drawing that fails is reported like a failed run (the moments file stays). Without a
+// plotter the plot options are refused.
 int runCommandLine(int argc, const char* const* argv, QTextStream& out, QTextStream& err,
                    const RunFunction& runner, const FileTypeFunction& fileType = {},
                    CommandLinePlotter* plotter = nullptr);

@@ -2,6 +2,7 @@
 #include "support/test_paths.h"
 
 #include "app/cli/leading_number.h"
+#include "app/cli/moment_catalogue.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -98,21 +99,13 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
              EXPECT_EQ(r.fileName, QStringLiteral("out/m.cef"));
              EXPECT_DOUBLE_EQ(r.potentialOffset1, 1.5);
          }},
-        {"a later file of the same kind replaces the earlier; level-2 potential is a potential",
+        {"level-2 potential is a potential",
          [](const ArchiveFiles& a) {
-             return QStringList{a.heea, a.aux, a.aux2, a.potential, a.potentialL2};
+             return QStringList{a.heea, a.aux, a.potentialL2};
          },
          [](const ArchiveFiles& a, const RunRequest& r) {
-             EXPECT_EQ(r.fileAuxGSE, a.aux2);
+             EXPECT_EQ(r.fileAuxGSE, a.aux);
              EXPECT_EQ(r.filePotential, a.potentialL2);
-         }},
-        {"full-resolution magnetic field is not taken",
-         [](const ArchiveFiles& a) {
-             return QStringList{a.heea, a.fgmFull};
-         },
-         [](const ArchiveFiles&, const RunRequest& r) {
-             EXPECT_FALSE(r.useMagField);
-             EXPECT_TRUE(r.fileMagField.isEmpty());
          }},
         {"GSM and BFA without AUX file pass on to the driver",
          [](const ArchiveFiles& a) {
@@ -139,7 +132,7 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
          }},
         {"-off2 with bins",
          [](const ArchiveFiles& a) {
-             return QStringList{a.heea, "-off2", "5", "bins"};
+             return QStringList{a.heea, "-off2", "5", "bins", a.potential};
          },
          [](const ArchiveFiles&, const RunRequest& r) {
              EXPECT_DOUBLE_EQ(r.potentialOffset2, 5.0);
@@ -147,7 +140,7 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
          }},
         {"-off2 alone is in eV",
          [](const ArchiveFiles& a) {
-             return QStringList{a.heea, "-off2", "5"};
+             return QStringList{a.heea, "-off2", "5", a.potential};
          },
          [](const ArchiveFiles&, const RunRequest& r) {
              EXPECT_DOUBLE_EQ(r.potentialOffset2, 5.0);
@@ -155,54 +148,72 @@ TEST_P(CommandLineFiles, RunsReachTheDriverWithTheirSettings) {
          }},
         {"a later -off2 replaces the earlier, units included",
          [](const ArchiveFiles& a) {
-             return QStringList{"-off2", "5", "bins", a.heea, "-off2", "7", "eV"};
+             return QStringList{"-off2", "5", "bins", a.heea, "-off2", "7", "eV", a.potential};
          },
          [](const ArchiveFiles&, const RunRequest& r) {
              EXPECT_DOUBLE_EQ(r.potentialOffset2, 7.0);
              EXPECT_EQ(r.potentialOffset2units, 1);
          }},
-        {"-off2 with another word keeps eV",
+        {"an interval, a date alone meaning midnight",
          [](const ArchiveFiles& a) {
-             return QStringList{"-off2", "5", "volts", a.heea};
+             return QStringList{a.heea, "--from", "2001-02-01T10:15:30.25Z", "--to", "2001-02-02"};
          },
          [](const ArchiveFiles&, const RunRequest& r) {
-             EXPECT_DOUBLE_EQ(r.potentialOffset2, 5.0);
-             EXPECT_EQ(r.potentialOffset2units, 1);
+             EXPECT_EQ(r.timeFrom, QStringLiteral("2001-02-01T10:15:30.250Z"));
+             EXPECT_EQ(r.timeTo, QStringLiteral("2001-02-02T00:00:00.000Z"));
          }},
-        {"offsets read with a point whatever the locale; no number gives 0",
+        {"an interval open at one end",
          [](const ArchiveFiles& a) {
-             return QStringList{a.heea, "-off1", "1,5", "-off2", "abc"};
+             return QStringList{"--to", "2001-02-01T12:00", a.heea};
          },
          [](const ArchiveFiles&, const RunRequest& r) {
-             EXPECT_DOUBLE_EQ(r.potentialOffset1, 1.0);
-             EXPECT_DOUBLE_EQ(r.potentialOffset2, 0.0);
+             EXPECT_TRUE(r.timeFrom.isEmpty());
+             EXPECT_EQ(r.timeTo, QStringLiteral("2001-02-01T12:00:00.000Z"));
          }},
-        {"an option at the very end without its value is ignored",
+        {"restricted energy integration in whole bins",
          [](const ArchiveFiles& a) {
-             return QStringList{a.heea, "-o"};
+             return QStringList{a.heea, "--energy", "10,2000"};
          },
          [](const ArchiveFiles&, const RunRequest& r) {
-             EXPECT_EQ(r.fileName, QStringLiteral("moments.cef"));
+             EXPECT_EQ(r.energyRestrictStatus, 1);
+             EXPECT_EQ(r.energyRestrictType, 0);
+             EXPECT_EQ(r.energyRestrictScpType, 0);
+             EXPECT_DOUBLE_EQ(r.energyRestrictLow, 10.0);
+             EXPECT_DOUBLE_EQ(r.energyRestrictHigh, 2000.0);
+             EXPECT_EQ(r.polarRestrictStatus, 0);
          }},
-        {"-s at the very end",
+        {"restricted energy integration, exact limits on corrected energies, and polar bins",
          [](const ArchiveFiles& a) {
-             return QStringList{a.heea, "-s"};
-         },
-         [](const ArchiveFiles&, const RunRequest& r) { EXPECT_EQ(r.sensorCombination, -1); }},
-        {"-c at the very end",
-         [](const ArchiveFiles& a) {
-             return QStringList{a.heea, "-c"};
+             return QStringList{
+                 "--energy-exact",        a.heea, "--energy", "0.5,1e4", "--polar", "2,10",
+                 "--energy-scp-corrected"};
          },
          [](const ArchiveFiles&, const RunRequest& r) {
-             EXPECT_EQ(r.coordinateSystem, kCoordSensor);
+             EXPECT_EQ(r.energyRestrictStatus, 1);
+             EXPECT_EQ(r.energyRestrictType, 1);
+             EXPECT_EQ(r.energyRestrictScpType, 1);
+             EXPECT_DOUBLE_EQ(r.energyRestrictLow, 0.5);
+             EXPECT_DOUBLE_EQ(r.energyRestrictHigh, 1e4);
+             EXPECT_EQ(r.polarRestrictStatus, 1);
+             EXPECT_DOUBLE_EQ(r.polarRestrictLow, 2.0);
+             EXPECT_DOUBLE_EQ(r.polarRestrictHigh, 10.0);
          }},
-        {"a data file given as the value of -o counts as input too",
+        {"--moments chooses exactly what the file holds, the pressure tensor included",
          [](const ArchiveFiles& a) {
-             return QStringList{"-o", a.heea};
+             return QStringList{a.heea, "--moments", "p,n,scp"};
          },
-         [](const ArchiveFiles& a, const RunRequest& r) {
-             EXPECT_EQ(r.fileToran1, a.heea);
-             EXPECT_EQ(r.fileName, a.heea);
+         [](const ArchiveFiles&, const RunRequest& r) {
+             EXPECT_TRUE(r.WML.p && r.WML.n && r.WML.scp);
+             EXPECT_FALSE(r.WML.v || r.WML.t || r.WML.vpara || r.WML.vperp || r.WML.q || r.WML.b ||
+                          r.WML.j);
+         }},
+        {"--moments all",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--moments", "all"};
+         },
+         [](const ArchiveFiles&, const RunRequest& r) {
+             for (const MomentEntry& moment : kMomentCatalogue)
+                 EXPECT_TRUE(r.WML.*(moment.write)) << moment.name;
          }},
     };
     for (const RunCase& c : cases) {
@@ -256,21 +267,160 @@ TEST_P(CommandLineFiles, RejectedCommandLinesNeverReachTheDriver) {
          [](const ArchiveFiles& a) {
              return QStringList{a.heea, "-s", "leea"};
          },
-         QStringLiteral("ERROR: invalid sensor combination\n")},
+         QStringLiteral("ERROR: invalid sensor combination \"leea\": one of LEEA, HEEA, TL1L2B, "
+                        "TH1H2B, TL1H1B, TL2H2B, TL1L2, TH1H2, L1L2, H1H2, L1L2B, H1H2B, "
+                        "\"Overlap 2-sec\"\n")},
         {"unknown coordinate system (case matters)",
          [](const ArchiveFiles& a) {
              return QStringList{a.heea, "-c", "gse"};
          },
-         QStringLiteral("ERROR: invalid coordinate system\n")},
+         QStringLiteral("ERROR: invalid coordinate system \"gse\": one of SENSOR, Sensor, "
+                        "SPACECRAFT, Spacecraft, GSE, GSM, BFA, \"B-field aligned\", SR2, ISR2\n")},
+        {"two files of one auxiliary kind",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, a.aux, a.aux2};
+         },
+         QStringLiteral("ERROR: two AUX attitude files given: \"%1\" and \"%2\"\n")
+             .arg(f().aux, f().aux2)},
+        {"a full-resolution field file",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, a.fgmFull};
+         },
+         QStringLiteral("ERROR: \"%1\": a full-resolution magnetic-field file; the run takes "
+                        "the spin-resolution product (FGM_SPIN)\n")
+             .arg(f().fgmFull)},
+        {"a word after -off2's value that is no unit and no file",
+         [](const ArchiveFiles& a) {
+             return QStringList{"-off2", "5", "volts", a.heea};
+         },
+         QStringLiteral("ERROR: \"volts\": no such file\n")},
+        {"an offset that is no whole number, with a comma as decimal sign",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-off1", "1,5"};
+         },
+         QStringLiteral("ERROR: invalid value \"1,5\" for -off1 (a number of volts)\n")},
+        {"an offset that is no number",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, a.potential, "-off2", "abc"};
+         },
+         QStringLiteral("ERROR: invalid value \"abc\" for -off2 (a number, then bins or eV)\n")},
+        {"-o at the very end",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-o"};
+         },
+         QStringLiteral("ERROR: -o needs a value (see --help)\n")},
+        {"-s at the very end",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-s"};
+         },
+         QStringLiteral("ERROR: -s needs a value (see --help)\n")},
+        {"the value of -o is no input",
+         [](const ArchiveFiles& a) {
+             return QStringList{"-o", a.heea};
+         },
+         kOneOrTwo},
+        {"an unknown option",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "-C", "GSE"};
+         },
+         QStringLiteral("ERROR: unknown option \"-C\" (see --help)\n")},
+        {"a missing potential file",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "C1_CP_EFW_L3_P__missing.cef"};
+         },
+         QStringLiteral("ERROR: \"C1_CP_EFW_L3_P__missing.cef\": no such file\n")},
+        {"a time that is no time",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--from", "yesterday"};
+         },
+         QStringLiteral("ERROR: invalid value \"yesterday\" for --from (an ISO time such as "
+                        "2001-02-01T12:00:00Z, or a date)\n")},
+        {"an interval that ends before it begins",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--from", "2001-02-01T12:00:00Z", "--to", "2001-02-01"};
+         },
+         QStringLiteral("ERROR: --from 2001-02-01T12:00:00.000Z is not before --to "
+                        "2001-02-01T00:00:00.000Z\n")},
+        {"an impossible date",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--to", "2001-02-30"};
+         },
+         QStringLiteral("ERROR: invalid value \"2001-02-30\" for --to")},
+        {"energy limits the wrong way round",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--energy", "100,10"};
+         },
+         QStringLiteral("ERROR: invalid value \"100,10\" for --energy (LOW,HIGH in eV, LOW "
+                        "below HIGH)\n")},
+        {"one energy limit",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--energy", "100"};
+         },
+         QStringLiteral("ERROR: invalid value \"100\" for --energy")},
+        {"a polar limit that is no bin number",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--polar", "1.5,4"};
+         },
+         QStringLiteral("ERROR: invalid value \"1.5,4\" for --polar (LOW,HIGH polar bin "
+                        "numbers, LOW below HIGH)\n")},
+        {"a negative polar bin",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--polar", "-1,4"};
+         },
+         QStringLiteral("ERROR: invalid value \"-1,4\" for --polar")},
+        {"exact energy limits without limits",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--energy-exact"};
+         },
+         QStringLiteral("ERROR: --energy-exact and --energy-scp-corrected refine --energy "
+                        "LOW,HIGH, which is not given\n")},
+        {"an unknown moment name, the accepted names listed",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--moments", "n,pressure"};
+         },
+         QStringLiteral("ERROR: invalid value \"n,pressure\" for --moments (comma-separated "
+                        "names among n, v, q, h, vpara, vperp, qpara, qperp, hpara, hperp, p, t, "
+                        "tpara, tperp, j, jpara, jperp, b, scp, or all)\n")},
+        {"an empty moment list",
+         [](const ArchiveFiles& a) {
+             return QStringList{a.heea, "--moments", ""};
+         },
+         QStringLiteral("ERROR: invalid value \"\" for --moments")},
+        {"a settings file with data files beside it",
+         [](const ArchiveFiles& a) {
+             return QStringList{"-run", "s.xml", a.heea};
+         },
+         QStringLiteral("ERROR: -run takes the data files from the settings file; name none on "
+                        "the command line\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CliOutcome outcome = run(c.args(f()));
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.err, c.err);
+        // The message starts as given and is one line.
+        EXPECT_TRUE(outcome.err.startsWith(c.err.trimmed())) << outcome.err.toStdString();
+        EXPECT_EQ(outcome.err.count(QLatin1Char('\n')), 1) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.out.isEmpty());
         EXPECT_FALSE(outcome.driverCalled);
     }
+}
+
+// Settings the run cannot honour are told, and the run goes on.
+TEST_P(CommandLineFiles, OffsetsWithoutAPotentialFileAreTold) {
+    const QString warning = QStringLiteral("WARNING: -off1/-off2 given without a "
+                                           "spacecraft-potential file: no potential correction "
+                                           "is applied\n");
+    for (const QStringList& args :
+         {QStringList{f().heea, "-off1", "1.5"}, QStringList{"-off2", "2", "bins", f().heea}}) {
+        const CliOutcome outcome = run(args);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.err, warning);
+        EXPECT_TRUE(outcome.driverCalled);
+        EXPECT_FALSE(outcome.request.usePotential);
+    }
+    const CliOutcome corrected = run({f().heea, "-off1", "1.5", f().potential});
+    EXPECT_EQ(corrected.exitCode, 0);
+    EXPECT_TRUE(corrected.err.isEmpty()) << corrected.err.toStdString();
 }
 
 TEST_P(CommandLineFiles, DriverFailuresArePrintedAsTheirMessages) {
@@ -326,8 +476,10 @@ TEST(CommandLine, HelpNamesEveryOptionAndAcceptedText) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.err.isEmpty());
     EXPECT_FALSE(help.driverCalled);
-    for (const char* option : {"-s ", "-c ", "-off1", "-off2", "bins", "eV", "-o ", "-run",
-                               "--help", "--version", "moments.cef"})
+    for (const char* option :
+         {"-s ", "-c ", "-off1", "-off2", "bins", "eV", "-o ", "-run", "-h, --help", "--version",
+          "moments.cef", "--from", "--to", "--energy ", "--energy-exact", "--energy-scp-corrected",
+          "--polar", "--moments"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     // Every accepted text of -s and -c, each of which the vocabulary indeed accepts.
     const char* combinations[] = {"LEEA",   "HEEA",  "TL1L2B",       "TH1H2B", "TL1H1B",
@@ -354,11 +506,15 @@ TEST(CommandLine, HelpNamesEveryOptionAndAcceptedText) {
     EXPECT_TRUE(version.err.isEmpty());
     EXPECT_FALSE(version.driverCalled);
 
-    // Among other arguments they are plain arguments, as any unknown word.
-    const CliOutcome mixed = runCli({"--help", "--version"});
-    EXPECT_EQ(mixed.exitCode, 1);
-    EXPECT_EQ(mixed.err, kOneOrTwo);
-    EXPECT_TRUE(mixed.out.isEmpty());
+    // Help wins over anything else on the line, in its short form too.
+    for (const QStringList& args : {QStringList{"-h"}, QStringList{"x.cef", "-s", "LEEA", "-h"},
+                                    QStringList{"--help", "--version"}}) {
+        const CliOutcome asked = runCli(args);
+        EXPECT_EQ(asked.exitCode, 0);
+        EXPECT_EQ(asked.out, help.out);
+        EXPECT_TRUE(asked.err.isEmpty());
+        EXPECT_FALSE(asked.driverCalled);
+    }
 }
 
 // Whatever the argument list, the outcome is one ERROR line and exit code 1, never a crash.

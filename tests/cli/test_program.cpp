@@ -2,6 +2,8 @@
 // through its standard streams and exit code.
 #include "support/test_paths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -13,11 +15,12 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun runProgram(const QStringList& args, const QProcessEnvironment& environment = {}) {
+ProgramRun runProgram(const QStringList& args, const QProcessEnvironment& environment = {},
+                      const QString& program = QStringLiteral(TORAN_PROGRAM)) {
     QProcess process;
     if (!environment.isEmpty())
         process.setProcessEnvironment(environment);
-    process.setProgram(QStringLiteral(TORAN_PROGRAM));
+    process.setProgram(program);
     process.setArguments(args);
     process.setWorkingDirectory(toran::test::scratchDir(QStringLiteral("cli-program")));
     process.start();
@@ -68,5 +71,40 @@ TEST(Program, VersionHelpWindowAndErrors) {
 
     const ProgramRun nothing = runProgram({QStringLiteral("nothing-here")});
     EXPECT_EQ(nothing.exitCode, 1);
-    EXPECT_EQ(nothing.err, QStringLiteral("ERROR: must specify either 1 or 2 TORAN data files\n"));
+    EXPECT_EQ(nothing.err, QStringLiteral("ERROR: \"nothing-here\": no such file\n"));
+}
+
+// Every program of the build answers -h, --help and --version on standard output, with exit code
+// 0 and nothing on standard error, whatever else is on the line.
+TEST(Program, EveryProgramAnswersHelpAndVersion) {
+    const QDir bin = QFileInfo(QStringLiteral(TORAN_PROGRAM)).absoluteDir();
+    const struct {
+        const char* name;
+        const char* usage;   // the help's first words
+        const char* version; // the version line
+    } programs[] = {
+        {"toranmoments", "Usage: toranmoments", "0.7.4.6\n"},
+        {"toranmoments-synth", "Usage: toranmoments-synth", "toranmoments-synth 0.7.4.6\n"},
+        {"toranmoments-inspect", "Usage: toranmoments-inspect", "toranmoments-inspect 0.7.4.6\n"},
+        {"toranmoments-fetch", "Usage: toranmoments-fetch", "toranmoments-fetch 0.7.4.6\n"},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.name);
+        const QString path = bin.filePath(QLatin1String(p.name));
+        if (!QFileInfo::exists(path)) {
+            ADD_FAILURE() << "not built: " << path.toStdString();
+            continue;
+        }
+        for (const char* option : {"-h", "--help"}) {
+            const ProgramRun help = runProgram({QLatin1String(option)}, {}, path);
+            EXPECT_EQ(help.exitCode, 0) << option;
+            EXPECT_TRUE(help.out.startsWith(QLatin1String(p.usage)))
+                << option << ": " << help.out.left(80).toStdString();
+            EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+        }
+        const ProgramRun version = runProgram({QStringLiteral("--version")}, {}, path);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, QLatin1String(p.version));
+        EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
+    }
 }

@@ -63,6 +63,34 @@ TEST(SettingsRun, CompleteFileFillsTheRun) {
     EXPECT_FALSE(r.PML.on);
 }
 
+// Options on the command line override the settings file's values; the rest stays as read.
+TEST(SettingsRun, CommandLineOptionsOverrideTheFile) {
+    const QString dir = scratchDir(QStringLiteral("cli-settings-override"));
+    const QString path = writeTextFile(dir, QStringLiteral("override.xml"),
+                                       settingsDocument(completeSettingsChildren()));
+    const CliOutcome outcome =
+        runCli({"-run", path, "-o", "here.cef", "--from", "2001-02-01T12:10:00Z", "--moments",
+                "n,t", "--energy", "5,50", "--polar", "0,4", "-c", "GSE", "-off1", "3"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+    ASSERT_TRUE(outcome.driverCalled);
+    const RunRequest& r = outcome.request;
+    EXPECT_EQ(r.fileName, QStringLiteral("here.cef"));
+    EXPECT_EQ(r.timeFrom, QStringLiteral("2001-02-01T12:10:00.000Z"));
+    EXPECT_TRUE(r.timeTo.isEmpty());
+    EXPECT_TRUE(r.WML.n && r.WML.t);
+    EXPECT_FALSE(r.WML.q || r.WML.p || r.WML.scp || r.WML.vpara);
+    EXPECT_DOUBLE_EQ(r.energyRestrictLow, 5.0);
+    EXPECT_DOUBLE_EQ(r.energyRestrictHigh, 50.0);
+    EXPECT_EQ(r.energyRestrictType, 1); // the file's, as no option says otherwise
+    EXPECT_DOUBLE_EQ(r.polarRestrictHigh, 4.0);
+    EXPECT_EQ(r.coordinateSystem, kCoordGSE);
+    EXPECT_DOUBLE_EQ(r.potentialOffset1, 3.0);
+    EXPECT_DOUBLE_EQ(r.potentialOffset2, 2.0);
+    EXPECT_EQ(r.sensorCombination, kCombH1H2B);
+    EXPECT_EQ(r.fileToran1, QStringLiteral("/d/leea.cef"));
+}
+
 TEST(SettingsRun, PartialFilesUseWhatTheyGive) {
     struct Case {
         const char* what;
@@ -185,7 +213,9 @@ TEST(SettingsRun, FailuresAreReported) {
     const CliOutcome notSettings = runCli({QStringLiteral("-run"), plain});
     EXPECT_EQ(notSettings.exitCode, 1);
     EXPECT_EQ(notSettings.err,
-              QStringLiteral("ERROR: must specify either 1 or 2 TORAN data files\n"));
+              QStringLiteral("ERROR: invalid value \"%1\" for -run (a settings file named "
+                             "*.xml)\n")
+                  .arg(plain));
 
     // The driver's verdict on a settings run.
     const CliOutcome rejected =

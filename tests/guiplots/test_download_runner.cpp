@@ -174,6 +174,35 @@ TEST_F(DownloadRunnerTest, SuccessSortsTheFilesByTheirHeaders) {
     EXPECT_EQ(progress.last(), qMakePair(qint64(archive.zip.size()), qint64(archive.zip.size())));
 }
 
+// One corrupt and one encrypted entry among good ones: the good files are handed over, the
+// two bad entries are told by name and reason, and the download is no failure.
+TEST_F(DownloadRunnerTest, BadEntriesAreToldBesideTheGoodFiles) {
+    const auto& files = toran::test::generatedInputs();
+    const QString top = QStringLiteral("CAA_Download_20010201_1200/");
+    const QString heeaEntry = top + "C1_CP_TRN_3DXPH_PSD/C1_CP_TRN_3DXPH_PSD__20010201.cef";
+    const QString potentialEntry = top + "C1_CP_EFW_L3_P/C1_CP_EFW_L3_P__20010201.cef";
+    const QString auxEntry = top + "CL_SP_AUX/CL_SP_AUX__20010201.cef";
+    ziptest::Member heea{heeaEntry, contentOf(files.heea), 8, {}, false};
+    ziptest::Member corrupt{potentialEntry, contentOf(files.potential), 8, {}, false};
+    corrupt.wrongCrc = true;
+    ziptest::Member locked{auxEntry, contentOf(files.aux), 8, {}, false};
+    locked.password = "secret";
+    ScriptedHttpServer server({{200, replyLinking("/caa_download/?file=CAA_Download_1.zip")},
+                               {200, ziptest::buildArchive({heea, corrupt, locked})}});
+
+    ASSERT_TRUE(runAgainst(server.port()));
+    ASSERT_EQ(delivered, 1);
+    EXPECT_EQ(aborted, 0);
+    EXPECT_FALSE(statusTexts.contains(QStringLiteral("Download failed")));
+    EXPECT_EQ(roles.toran1, out.path() + "/Data000/" + heeaEntry);
+    EXPECT_TRUE(roles.potential.isEmpty());
+    EXPECT_TRUE(roles.auxGSE.isEmpty());
+    ASSERT_EQ(boxes.size(), 1);
+    const QString told = boxes[0].join('\n');
+    EXPECT_TRUE(told.contains(potentialEntry + ": Corrupted archive.")) << told.toStdString();
+    EXPECT_TRUE(told.contains(auxEntry + ": Wrong password.")) << told.toStdString();
+}
+
 TEST_F(DownloadRunnerTest, PasswordIsClearedAfterUseAndNeverStored) {
     ScriptedHttpServer server(
         {{200, replyLinking("/caa_download/?f=1")}, {200, mislabelledArchive().zip}});

@@ -156,15 +156,19 @@ TEST(PlotOptionErrors, LeaveTheArgumentChecksAsTheyAre) {
         {"leea.cef heea.cef leea.cef --plot m.png", kOneOrTwo},
         {"leea.cef -c GSE --spectrogram s.png",
          QStringLiteral("ERROR: must specify a file containing GSE spin-axis angles\n")},
-        {"leea.cef -s NOPE --plot m.png", QStringLiteral("ERROR: invalid sensor combination\n")},
-        {"--plot m.png -c NOPE leea.cef", QStringLiteral("ERROR: invalid coordinate system\n")},
+        {"leea.cef -s NOPE --plot m.png",
+         QStringLiteral("ERROR: invalid sensor combination \"NOPE\": one of ")},
+        {"--plot m.png -c NOPE leea.cef",
+         QStringLiteral("ERROR: invalid coordinate system \"NOPE\": one of ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         RecordingPlotter plotter;
         const Outcome o = runCli(words(c.args), &plotter);
         EXPECT_EQ(o.exitCode, 1);
-        EXPECT_EQ(o.err, c.err);
+        // The message starts as given and is one line.
+        EXPECT_TRUE(o.err.startsWith(c.err.trimmed())) << o.err.toStdString();
+        EXPECT_EQ(o.err.count(QLatin1Char('\n')), 1);
         EXPECT_FALSE(o.request.has_value());
         EXPECT_FALSE(plotter.moments || plotter.spectrogram);
     }
@@ -195,6 +199,25 @@ TEST(PlotMoments, AddsToTheDefaultPanelsAndToTheMomentsWritten) {
     EXPECT_TRUE(w.b && w.scp && w.jpara);
     EXPECT_TRUE(w.n && w.v && w.t && w.vpara && w.vperp);
     EXPECT_FALSE(w.jperp || w.q);
+}
+
+// --moments chooses the file's moments apart from the plot; the plot's panels are written
+// whatever it chose.
+TEST(PlotMoments, MomentsFileHoldsThePanelsWhateverMomentsChose) {
+    RecordingPlotter plotter;
+    const Outcome o =
+        runCli(words("leea.cef fgm.cef --moments p --plot m.png --plot-moments b"), &plotter);
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const sWML& w = o.request->WML;
+    EXPECT_TRUE(w.p && w.n && w.v && w.t && w.b);
+    EXPECT_FALSE(w.vpara || w.vperp || w.scp || w.q);
+
+    RecordingPlotter panels;
+    const Outcome chosen =
+        runCli(words("leea.cef --moments n,p --plot m.png --plot-panels t"), &panels);
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_TRUE(chosen.request->WML.n && chosen.request->WML.p && chosen.request->WML.t);
+    EXPECT_FALSE(chosen.request->WML.v);
 }
 
 TEST(PlotPanels, ChooseThePanelsAndTheSizesFreely) {

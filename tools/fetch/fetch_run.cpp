@@ -147,6 +147,19 @@ int fetchWithOptions(const FetchOptions& options, QTextStream& out, QTextStream&
             waitMs(wait);
         }
         progress.clear();
+        // Files that came are kept and listed; a day with entries that failed is not complete,
+        // so a later run asks for it again.
+        const bool partial = result.status == kStatusOk && !result.failedEntries.isEmpty();
+        if (partial) {
+            for (const QString& entry : result.failedEntries)
+                err << what << ": not extracted: " << entry << "\n";
+            missing << what + ": " + QString::number(result.failedEntries.size()) +
+                           " entries not extracted";
+            filesByDay[step.day] += result.files;
+            out << what << ": " << result.files.size()
+                << (result.files.size() == 1 ? " file" : " files") << ", incomplete\n";
+            continue;
+        }
         if (result.status == kStatusOk &&
             !recordCompletion(options.outDir, step, options.format, result.files)) {
             result.status = kStatusFail;

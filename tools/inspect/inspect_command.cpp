@@ -3,6 +3,7 @@
 #include "cdf_traits.h"
 #include "value_text.h"
 
+#include "app/cli/application_identity.h"
 #include "cdf/cdf_epoch.h"
 #include "input/metadata.h"
 #include "input/read_file.h"
@@ -124,10 +125,36 @@ QString inspectUsage() {
                           "[--var NAME]");
 }
 
+QString inspectHelp() {
+    return QStringLiteral("Usage: toranmoments-inspect FILE [--count | --records N | --all] "
+                          "[--var NAME]") +
+           QStringLiteral("\n\n"
+                          "Lists what toranmoments reads from an archive file (CEF or CDF): "
+                          "the file-level\n"
+                          "texts and time span, every variable with its type, sizes, units "
+                          "and fill value,\n"
+                          "and the values of the first records.\n"
+                          "\n"
+                          "  --count        only the number of records\n"
+                          "  --records N    the values of the first N records (default 0)\n"
+                          "  --all          the values of every record\n"
+                          "  --var NAME     only the variable NAME\n"
+                          "  -h, --help     this text\n"
+                          "  --version      the program's version\n");
+}
+
 bool parseInspectArguments(const QStringList& arguments, InspectOptions& options, QString& error) {
     options = InspectOptions();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            options.help = true;
+            return true;
+        }
+        if (a == QLatin1String("--version")) {
+            options.version = true;
+            continue;
+        }
         if (a == QLatin1String("--count")) {
             options.countOnly = true;
         } else if (a == QLatin1String("--all")) {
@@ -158,7 +185,7 @@ bool parseInspectArguments(const QStringList& arguments, InspectOptions& options
             return false;
         }
     }
-    if (options.fileName.isEmpty()) {
+    if (options.fileName.isEmpty() && !options.version) {
         error = QStringLiteral("no file given");
         return false;
     }
@@ -171,6 +198,14 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
     if (!parseInspectArguments(arguments, options, error)) {
         err << "toranmoments-inspect: " << error << '\n' << inspectUsage() << '\n';
         return kExitFail;
+    }
+    if (options.help) {
+        out << inspectHelp();
+        return kExitOk;
+    }
+    if (options.version) {
+        out << "toranmoments-inspect " << kApplicationVersion << '\n';
+        return kExitOk;
     }
     ReadFile file;
     if (file.open(options.fileName) != kStatusOk) {

@@ -1,4 +1,6 @@
 #include "tools/synth/synth_cli.h"
+
+#include "app/cli/application_identity.h"
 #include "tools/synth/synth_run.h"
 #include "tools/synth/synth_time.h"
 #include "vocabulary/status_codes.h"
@@ -167,7 +169,8 @@ QString synthUsage() {
         "  --offset-heea S, --offset-leea S   shift the time tags of one sensor's files\n"
         "  --truth FILE              truth file (default: beside the data)\n"
         "  --truth-stride N          write the truth of every N-th spin (default 1)\n"
-        "  --help                    this text\n");
+        "  -h, --help                this text\n"
+        "  --version                 the program's version\n");
 }
 
 CliAction parseSynthArguments(const QStringList& args, SynthConfig* c, QString* outDir,
@@ -181,6 +184,8 @@ CliAction parseSynthArguments(const QStringList& args, SynthConfig* c, QString* 
         const QString opt = args[i];
         if (opt == QLatin1String("--help") || opt == QLatin1String("-h"))
             return CliAction::Help;
+        if (opt == QLatin1String("--version"))
+            return CliAction::Version;
         if (!opt.startsWith(QLatin1String("--")))
             return fail(QStringLiteral("unexpected argument '%1'").arg(opt));
         if (i + 1 >= args.size())
@@ -370,6 +375,9 @@ int synthMain(int argc, char** argv) {
     switch (parseSynthArguments(args, &config, &outDir, &error)) {
     case CliAction::Help:
         std::fputs(synthUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CliAction::Version:
+        std::printf("toranmoments-synth %s\n", kApplicationVersion);
         return 0;
     case CliAction::Error:
         std::fprintf(stderr, "ERROR: %s\n", error.toLocal8Bit().constData());

@@ -9,7 +9,7 @@
 
 namespace synth {
 
-enum class CliAction { Write, Help, Error };
+enum class CliAction { Write, Help, Version, Error };
 
 // Reads the arguments (without the program name) into `config` and `outDir`. On Error, `error`
 // holds a one-line reason.
