@@ -45,8 +45,8 @@ GeneratedFile& generated(bool gzip) {
     CdfWriter w;
     w.create(g.path);
     const int t =
-        w.defineVariable(QStringLiteral("time_tags__C1_CP_PEA_3DXH_PSD"), cdf::kEpoch, {}, true);
-    const int d = w.defineVariable(QStringLiteral("Data__C1_CP_PEA_3DXH_PSD"), cdf::kReal4,
+        w.defineVariable(QStringLiteral("time_tags__C1_CP_TRN_3DXPH_PSD"), cdf::kEpoch, {}, true);
+    const int d = w.defineVariable(QStringLiteral("Data__C1_CP_TRN_3DXPH_PSD"), cdf::kReal4,
                                    {32, 12, 44}, true, 1, gzip);
     std::vector<float> rec(kValues);
     for (int r = 0; r < g.records; ++r) {

@@ -3,6 +3,7 @@
 #include "download/extract_files.h"
 #include "download/unzip.h"
 #include "input/dataset_id.h"
+#include "vocabulary/status_codes.h"
 #include "vocabulary/vocabulary.h"
 
 #include <QDir>
@@ -263,14 +264,14 @@ void ArchiveDownload::completeDownload() {
         return;
     }
     if (opened != UnZip::Ok) {
-        fail({::statusMessage(-34)});
+        fail({::statusMessage(kStatusArchiveUnreadable)});
         return;
     }
     QStringList files;
     extract_files(result_.dataDirectory, &files);
     if (files.isEmpty()) {
         fail(QStringList{failed.isEmpty() ? QStringLiteral("The archive delivered no data file")
-                                          : ::statusMessage(-35)} +
+                                          : ::statusMessage(kStatusArchiveExtractFailed)} +
              failed);
         return;
     }

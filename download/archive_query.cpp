@@ -1,5 +1,7 @@
 #include "download/archive_query.h"
 
+#include "vocabulary/status_codes.h"
+
 #include <QUrl>
 
 QString datasetIdForCode(const QString& code, int spacecraft) {
@@ -56,7 +58,7 @@ int downloadDataPrep(QString scnStr, QString fileToran1, QString fileToran2, QSt
         *request = "/caa_query/?uname=" + user + "&pwd=" + pass + "&dataset_id=" + ids.join(',') +
                    "&nonotify=1&time_range=" + range;
     }
-    return (toran1.isEmpty() && toran2.isEmpty()) ? -27 : 100;
+    return (toran1.isEmpty() && toran2.isEmpty()) ? kStatusNoToranFiles : kStatusOk;
 }
 
 bool credentialsAcceptable(const QString& userName, const QString& passWord) {

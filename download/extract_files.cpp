@@ -1,21 +1,22 @@
 #include "extract_files.h"
 
 #include "unzip.h"
+#include "vocabulary/status_codes.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 int decompress(QString zipFile, QString dir) {
     if (!QFileInfo::exists(zipFile))
-        return -33;
+        return kStatusArchiveMissing;
     UnZip unzip;
     if (unzip.openArchive(zipFile) != UnZip::Ok)
-        return -34;
+        return kStatusArchiveUnreadable;
     if (unzip.extractAll(dir, UnZip::ExtractPaths) != UnZip::Ok) {
         unzip.closeArchive();
-        return -35;
+        return kStatusArchiveExtractFailed;
     }
-    return 100;
+    return kStatusOk;
 }
 
 int extract_files(QString dir, QStringList* list) {

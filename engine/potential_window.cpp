@@ -7,7 +7,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kOk = 100;
 constexpr int kMaxSectors = 64;
 } // namespace
 
@@ -18,18 +17,19 @@ void PotentialWindow::collect(ReadFile* file, int timeSlot, int valueSlot, doubl
     while (!exhausted_ && *currentDay <= windowEnd) {
         float value = 0.0F;
         double sample = kFillValue;
-        if (file->getDataValue(valueSlot, &value) == kOk && std::isfinite(value) &&
+        if (file->getDataValue(valueSlot, &value) == kStatusOk && std::isfinite(value) &&
             static_cast<double>(value) != fill)
             sample = value;
         if (*currentDay >= windowStart)
             add(*currentDay, sample);
         QString epoch;
-        if (file->readRecord(true) != kOk || file->getDataEpoch(timeSlot, &epoch) != kOk) {
+        if (file->readRecord(true) != kStatusOk ||
+            file->getDataEpoch(timeSlot, &epoch) != kStatusOk) {
             exhausted_ = true;
             break;
         }
         const double day = qTimeToDec(epoch);
-        if (day == -100.0) {
+        if (day == kBadDayNumber) {
             exhausted_ = true;
             break;
         }

@@ -1,13 +1,13 @@
 #include "engine/record_values.h"
 
 #include "input/read_file.h"
+#include "vocabulary/status_codes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kOk = 100;
 // No variable of a distribution record comes near this; a larger count is a broken header.
 constexpr int kMaxValues = 1 << 24;
 
@@ -20,7 +20,7 @@ bool readFirst(ReadFile* file, int index, T* out, int want, std::vector<T>* scra
         return false;
     if (scratch->size() < static_cast<size_t>(available))
         scratch->resize(static_cast<size_t>(available));
-    if (file->getDataValue(index, scratch->data()) != kOk)
+    if (file->getDataValue(index, scratch->data()) != kStatusOk)
         return false;
     std::copy_n(scratch->data(), want, out);
     return true;

@@ -2,12 +2,11 @@
 
 #include "engine/toran_data.h"
 #include "output/write_cef.h"
+#include "vocabulary/status_codes.h"
 
 #include <QFileInfo>
 
 namespace {
-
-constexpr int kOk = 100;
 
 void writeFilesUsed(WriteCef* out, const RunInputs& in) {
     const std::pair<const RunInput*, const char*> files[] = {
@@ -104,7 +103,7 @@ int writeMomentsHeader(WriteCef* out, const RunRequest& r, const RunInputs& in) 
     out->writeUsefulInfoHeader();
     writeMomentDescriptions(out, r.WML);
     out->writeMetaStatusVariables();
-    return out->beginData() == kOk && !out->hasError() ? kOk : -100;
+    return out->beginData() == kStatusOk && !out->hasError() ? kStatusOk : kStatusFail;
 }
 
 int writeMomentsRecord(WriteCef* out, const sWML& w, const ToranData& d, const RecordFrame& f) {

@@ -1,12 +1,12 @@
 #include "engine/rotations.h"
 
 #include "engine/toran_data.h"
+#include "vocabulary/sun_pulse.h"
 
 #include <cmath>
 
 void sc2gse(double lambda, double phi, double TR[3][3], double spos) {
-    // Sun azimuth in the spin plane from the sun-pulse phase.
-    const double sunaz = (26.2 - spos * 360.0 / 16384.0) * kDegToRad;
+    const double sunaz = sunAzimuthDeg(spos) * kDegToRad;
     const double rot[3][3] = {{1.0, 0.0, 0.0},
                               {0.0, std::cos(sunaz), std::sin(sunaz)},
                               {0.0, -std::sin(sunaz), std::cos(sunaz)}};

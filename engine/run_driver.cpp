@@ -7,12 +7,12 @@
 #include "engine/spin_loop.h"
 #include "engine/terminal_progress.h"
 #include "engine/toran_data.h"
+#include "vocabulary/status_codes.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-constexpr int kOk = 100;
 
 QStringList givenInputs(const RunRequest& r) {
     QStringList paths;
@@ -42,20 +42,20 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     // when the run succeeded, so a failed run leaves an older file of that name as it was.
     RunInputs inputs;
     const int status = openRunInputs(request, &inputs);
-    if (status != kOk) {
+    if (status != kStatusOk) {
         problem_ = inputs.problem;
         return status;
     }
     // A combination without energy regions would integrate nothing and write only fills.
     if (!sensorCombinationHasRegions(inputs.sensorCombination))
-        return -6;
+        return kStatusToranPairInvalid;
 
-    if (checkOutputTarget(request.fileName, givenInputs(request), &problem_) != kOk)
-        return -16;
+    if (checkOutputTarget(request.fileName, givenInputs(request), &problem_) != kStatusOk)
+        return kStatusOpenOutput;
     const std::unique_ptr<MomentsOutput> out = makeMomentsOutput(request);
-    if (out->open(request, inputs) != kOk) {
+    if (out->open(request, inputs) != kStatusOk) {
         problem_ = QStringLiteral("%1: %2").arg(request.fileName, out->errorString());
-        return -16;
+        return kStatusOpenOutput;
     }
 
     std::unique_ptr<TerminalProgress> bar;
@@ -92,18 +92,18 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     closeRunInputs(&inputs);
     if (numRecordsReturned != nullptr)
         *numRecordsReturned = records;
-    if (afterRun != kOk) {
+    if (afterRun != kStatusOk) {
         problem_ = inputs.problem;
         return afterRun;
     }
     if (records == 0) {
         problem_ = skipReport_;
-        return -22; // the writer discards its file
+        return kStatusNoMoments; // the writer discards its file
     }
 
-    if (out->finish() != kOk) {
+    if (out->finish() != kStatusOk) {
         problem_ = QStringLiteral("%1: %2").arg(request.fileName, out->errorString());
-        return -16;
+        return kStatusOpenOutput;
     }
     if (!request.guiOnOff) {
         if (skipReport_.isEmpty()) {
@@ -120,5 +120,5 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
             std::fflush(stderr);
         }
     }
-    return kOk;
+    return kStatusOk;
 }

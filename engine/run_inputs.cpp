@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kOk = 100;
 const QString kDistributionUnits = QStringLiteral("s^3/km^6");
 
 bool isDistributionType(int type) {
@@ -28,18 +27,18 @@ int openInput(RunInput* input, const QString& path, int openFailure, int invalid
               QString* problem) {
     input->given = true;
     input->path = path;
-    if (input->reader.open(path) != kOk) {
+    if (input->reader.open(path) != kStatusOk) {
         *problem = fileProblem(*input, QStringLiteral("cannot be opened"));
         return openFailure;
     }
-    if (input->reader.readHeader() != kOk) {
+    if (input->reader.readHeader() != kStatusOk) {
         *problem = fileProblem(*input, QStringLiteral("the header cannot be read"));
         return invalidFile;
     }
     input->begin = input->reader.getTimeBegin();
     input->end = input->reader.getTimeEnd();
     input->datasetId = input->reader.getDATASET_ID();
-    return kOk;
+    return kStatusOk;
 }
 
 void classify(RunInput* input, const QString& typingId) {
@@ -50,26 +49,26 @@ void classify(RunInput* input, const QString& typingId) {
 // A distribution file: product code 0, 1 or 20, data in phase space density.
 int openDistribution(RunInput* input, const QString& path, int openFailure, bool second,
                      QString* problem) {
-    const int status = openInput(input, path, openFailure, -1, problem);
-    if (status != kOk)
+    const int status = openInput(input, path, openFailure, kStatusNotToranFile, problem);
+    if (status != kStatusOk)
         return status;
     classify(input, input->datasetId);
     if (!isDistributionType(input->fileType)) {
         *problem = QStringLiteral("%1: the dataset \"%2\" is not a TORAN distribution product")
                        .arg(input->path, input->datasetId);
-        return -1;
+        return kStatusNotToranFile;
     }
     if (second && input->fileType == kProductTwoSensor)
-        return -36;
+        return kStatusSecondToranNotNeeded;
     getToranLocations(input->reader, input->where.data());
     const int dataSlot = input->fileType == kProductTwoSensor ? kSlotDataOverlapLEEA : kSlotData;
     if (!input->has(dataSlot) ||
         input->reader.getVariableUnits(input->slot(dataSlot)) != kDistributionUnits)
-        return -2;
+        return kStatusNotToranUnits;
     // Without a time variable no record can be placed in time.
     if (!input->has(kSlotTimeTags))
-        return -1;
-    return kOk;
+        return kStatusNotToranFile;
+    return kStatusOk;
 }
 
 // The potential, magnetic-field and AUX files share their opening; an empty dataset identifier
@@ -77,11 +76,11 @@ int openDistribution(RunInput* input, const QString& path, int openFailure, bool
 int openAuxiliary(RunInput* input, const QString& path, int openFailure, int invalidFile,
                   QString* problem) {
     const int status = openInput(input, path, openFailure, invalidFile, problem);
-    if (status != kOk)
+    if (status != kStatusOk)
         return status;
     classify(input,
              input->datasetId.isEmpty() ? input->reader.getLOGICAL_SOURCE() : input->datasetId);
-    return kOk;
+    return kStatusOk;
 }
 
 bool hasFileOfType(const RunInputs& in, int type) {
@@ -116,19 +115,19 @@ bool needsAttitude(int coordinateSystem) {
 
 int readFirstRecord(RunInput* input, int failure, QString* problem) {
     if (!input->given)
-        return kOk;
-    if (input->reader.readRecord(true) != kOk) {
+        return kStatusOk;
+    if (input->reader.readRecord(true) != kStatusOk) {
         *problem = fileProblem(*input, QStringLiteral("no data record could be read"));
         return failure;
     }
-    if (readEpoch(input) != kOk) {
+    if (readEpoch(input) != kStatusOk) {
         *problem = input->currentTime.isEmpty()
                        ? QStringLiteral("%1: record 1 has no time tag").arg(input->path)
                        : QStringLiteral("%1: record 1 has the invalid time tag \"%2\"")
                              .arg(input->path, input->currentTime);
         return failure;
     }
-    return kOk;
+    return kStatusOk;
 }
 
 bool spansOverlap(const RunInput& a, const RunInput& b) {
@@ -138,22 +137,22 @@ bool spansOverlap(const RunInput& a, const RunInput& b) {
 int checkAgainstFile1(const RunInputs& in) {
     const RunInput& t1 = in.toran1;
     if (!t1.given)
-        return kOk;
+        return kStatusOk;
     if (in.potential.given && !spansOverlap(in.potential, t1))
-        return -8;
+        return kStatusPotentialOutsideSpan;
     if (in.aux.given) {
         if (!spansOverlap(in.aux, t1))
-            return -10;
+            return kStatusAuxOutsideSpan;
         if (in.aux.spacecraft != t1.spacecraft)
-            return -26;
+            return kStatusAuxSpacecraftWrong;
     }
     if (in.magField.given) {
         if (!spansOverlap(in.magField, t1))
-            return -9;
+            return kStatusMagFieldOutsideSpan;
         if (in.magField.spacecraft != t1.spacecraft)
-            return -25;
+            return kStatusMagFieldSpacecraftWrong;
     }
-    return kOk;
+    return kStatusOk;
 }
 
 void setRunSpan(RunInputs* in) {
@@ -174,7 +173,7 @@ void setRunSpan(RunInputs* in) {
 // states. An interval that misses the files' span entirely is an error, not an empty file.
 int selectInterval(const RunRequest& r, RunInputs* in) {
     if (r.timeFrom.isEmpty() && r.timeTo.isEmpty())
-        return kOk;
+        return kStatusOk;
     const double from = r.timeFrom.isEmpty() ? in->runBeginDay : qTimeToDec(r.timeFrom);
     const double to = r.timeTo.isEmpty() ? in->runEndDay : qTimeToDec(r.timeTo);
     if (from == kBadDayNumber || to == kBadDayNumber || !(from < to)) {
@@ -194,7 +193,7 @@ int selectInterval(const RunRequest& r, RunInputs* in) {
     in->runEnd = decToIsoTime(to);
     in->runBeginDay = from;
     in->runEndDay = to;
-    return kOk;
+    return kStatusOk;
 }
 
 double fillOf(const RunInput& input, int slot) {
@@ -205,53 +204,57 @@ double fillOf(const RunInput& input, int slot) {
 }
 
 int openOptionalInputs(const RunRequest& r, RunInputs* in) {
-    int status = kOk;
+    int status = kStatusOk;
     if (r.usePotential) {
-        status = openAuxiliary(&in->potential, r.filePotential, -19, -3, &in->problem);
-        if (status != kOk)
+        status = openAuxiliary(&in->potential, r.filePotential, kStatusOpenPotential,
+                               kStatusNotPotentialFile, &in->problem);
+        if (status != kStatusOk)
             return status;
-        if (in->potential.fileType != 100 && in->potential.fileType != 101)
-            return -3;
+        if (!isPotentialProduct(in->potential.fileType))
+            return kStatusNotPotentialFile;
         getPotentialLocations(in->potential.reader, in->potential.where.data());
         if (!in->potential.has(kSlotTimeTags) || !in->potential.has(kSlotPotential))
-            return -3;
+            return kStatusNotPotentialFile;
     }
     if (r.useMagField) {
-        status = openAuxiliary(&in->magField, r.fileMagField, -20, -4, &in->problem);
-        if (status != kOk)
+        status = openAuxiliary(&in->magField, r.fileMagField, kStatusOpenMagField,
+                               kStatusNotMagFieldFile, &in->problem);
+        if (status != kStatusOk)
             return status;
-        if (in->magField.fileType != 102 && in->magField.fileType != 103)
-            return -4;
+        if (!isMagFieldProduct(in->magField.fileType))
+            return kStatusNotMagFieldFile;
         getMagFieldLocations(in->magField.reader, in->magField.where.data());
         if (!in->magField.has(kSlotTimeTags) || !in->magField.has(kSlotMagField))
-            return -4;
+            return kStatusNotMagFieldFile;
     }
     if (r.useAuxGSE) {
-        status = openAuxiliary(&in->aux, r.fileAuxGSE, -21, -5, &in->problem);
-        if (status != kOk)
+        status =
+            openAuxiliary(&in->aux, r.fileAuxGSE, kStatusOpenAux, kStatusNotAuxFile, &in->problem);
+        if (status != kStatusOk)
             return status;
         // The AUX product for all spacecraft names none; it serves distribution file 1's.
-        if (in->aux.spacecraft == -100 && in->aux.datasetId == QLatin1String("CL_SP_AUX"))
-            in->aux.spacecraft = in->toran1.given ? in->toran1.spacecraft : -100;
-        if (in->aux.fileType != 104)
-            return -5;
+        if (in->aux.spacecraft == kSpacecraftUnknown &&
+            in->aux.datasetId == QLatin1String("CL_SP_AUX"))
+            in->aux.spacecraft = in->toran1.given ? in->toran1.spacecraft : kSpacecraftUnknown;
+        if (in->aux.fileType != kProductAux)
+            return kStatusNotAuxFile;
         getAuxGSELocations(in->aux.reader, in->aux.where.data());
         if (!in->aux.has(kSlotTimeTags))
-            return -5;
+            return kStatusNotAuxFile;
     }
-    return kOk;
+    return kStatusOk;
 }
 
 } // namespace
 
 int readEpoch(RunInput* input) {
     if (!input->has(kSlotTimeTags) ||
-        input->reader.getDataEpoch(input->slot(kSlotTimeTags), &input->currentTime) != kOk) {
-        input->currentDay = -100.0;
-        return -100;
+        input->reader.getDataEpoch(input->slot(kSlotTimeTags), &input->currentTime) != kStatusOk) {
+        input->currentDay = kBadDayNumber;
+        return kStatusFail;
     }
     input->currentDay = qTimeToDec(input->currentTime);
-    return input->currentDay == -100.0 ? -100 : kOk;
+    return input->currentDay == kBadDayNumber ? kStatusFail : kStatusOk;
 }
 
 void readAuxInterval(RunInputs* in) {
@@ -260,11 +263,11 @@ void readAuxInterval(RunInputs* in) {
     if (aux.has(kSlotHalfInterval)) {
         const int index = aux.slot(kSlotHalfInterval);
         if (aux.reader.getVariableType(index) == kTypeFloat) {
-            if (aux.reader.getDataValue(index, &halfWidth) != kOk)
+            if (aux.reader.getDataValue(index, &halfWidth) != kStatusOk)
                 halfWidth = 0.0F;
         } else {
             double wide = 0.0;
-            if (aux.reader.getDataValue(index, &wide) == kOk)
+            if (aux.reader.getDataValue(index, &wide) == kStatusOk)
                 halfWidth = static_cast<float>(wide);
         }
     }
@@ -275,21 +278,22 @@ void readAuxInterval(RunInputs* in) {
 
 int openRunInputs(const RunRequest& r, RunInputs* in) {
     if (!r.useToran1 && !r.useToran2)
-        return -27;
+        return kStatusNoToranFiles;
     if (needsAttitude(r.coordinateSystem) && !r.useAuxGSE)
-        return -28;
-    int status = kOk;
+        return kStatusAuxRequired;
+    int status = kStatusOk;
     // The reader keeps the blank after each token of a header entry; the moments file names the
     // observatory without it.
     if (r.useToran1) {
-        status = openDistribution(&in->toran1, r.fileToran1, -17, false, &in->problem);
-        if (status != kOk)
+        status =
+            openDistribution(&in->toran1, r.fileToran1, kStatusOpenToran1, false, &in->problem);
+        if (status != kStatusOk)
             return status;
         in->observatory = in->toran1.reader.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed();
     }
     if (r.useToran2) {
-        status = openDistribution(&in->toran2, r.fileToran2, -18, true, &in->problem);
-        if (status != kOk)
+        status = openDistribution(&in->toran2, r.fileToran2, kStatusOpenToran2, true, &in->problem);
+        if (status != kStatusOk)
             return status;
         in->observatory = in->toran2.reader.getGlobalAttr(QStringLiteral("OBSERVATORY")).trimmed();
     }
@@ -297,45 +301,45 @@ int openRunInputs(const RunRequest& r, RunInputs* in) {
     // and the field; the pitch-angle product is field-aligned already.
     if (r.coordinateSystem == kCoordBFA && hasOneSensorFile(*in)) {
         if (!r.useAuxGSE)
-            return -28;
+            return kStatusAuxRequired;
         if (!r.useMagField)
-            return -29;
+            return kStatusMagFieldRequired;
     }
     if (r.sensorCombination == kCombLEEA && !hasFileOfType(*in, kProductLEEA))
-        return -31;
+        return kStatusLeeaRequired;
     if (r.sensorCombination == kCombHEEA && !hasFileOfType(*in, kProductHEEA))
-        return -32;
+        return kStatusHeeaRequired;
     in->sensorCombination = resolveCombination(r.sensorCombination, *in);
     in->spacecraft = in->spinFile().spacecraft;
 
     status = openOptionalInputs(r, in);
-    if (status != kOk)
+    if (status != kStatusOk)
         return status;
 
     if (in->toran1.given && in->toran2.given) {
         if (in->toran1.fileType == in->toran2.fileType)
-            return -6;
+            return kStatusToranPairInvalid;
         if (!spansOverlap(in->toran1, in->toran2))
-            return -7;
+            return kStatusToran2OutsideSpan;
         if (in->toran1.spacecraft != in->toran2.spacecraft)
-            return -23;
+            return kStatusToranSpacecraftDiffer;
     }
     status = checkAgainstFile1(*in);
-    if (status != kOk)
+    if (status != kStatusOk)
         return status;
     setRunSpan(in);
     status = selectInterval(r, in);
-    if (status != kOk)
+    if (status != kStatusOk)
         return status;
 
-    const std::pair<RunInput*, int> firstReads[] = {{&in->toran1, -11},
-                                                    {&in->toran2, -12},
-                                                    {&in->potential, -13},
-                                                    {&in->magField, -14},
-                                                    {&in->aux, -15}};
+    const std::pair<RunInput*, int> firstReads[] = {{&in->toran1, kStatusReadToran1},
+                                                    {&in->toran2, kStatusReadToran2},
+                                                    {&in->potential, kStatusReadPotential},
+                                                    {&in->magField, kStatusReadMagField},
+                                                    {&in->aux, kStatusReadAux}};
     for (const auto& [input, failure] : firstReads) {
         status = readFirstRecord(input, failure, &in->problem);
-        if (status != kOk)
+        if (status != kStatusOk)
             return status;
     }
     if (in->aux.given)
@@ -345,22 +349,22 @@ int openRunInputs(const RunRequest& r, RunInputs* in) {
     in->magFieldFill = fillOf(in->magField, kSlotMagField);
     if (in->spacecraft >= 1 && in->spacecraft <= 4)
         in->auxFill = fillOf(in->aux, auxLatitudeSlot(in->spacecraft));
-    return kOk;
+    return kStatusOk;
 }
 
 int checkInputsAfterRun(RunInputs* in) {
-    const std::pair<RunInput*, int> roles[] = {{&in->toran1, -11},
-                                               {&in->toran2, -12},
-                                               {&in->potential, -13},
-                                               {&in->magField, -14},
-                                               {&in->aux, -15}};
+    const std::pair<RunInput*, int> roles[] = {{&in->toran1, kStatusReadToran1},
+                                               {&in->toran2, kStatusReadToran2},
+                                               {&in->potential, kStatusReadPotential},
+                                               {&in->magField, kStatusReadMagField},
+                                               {&in->aux, kStatusReadAux}};
     for (const auto& [input, failure] : roles) {
         if (input->given && !input->reader.readProblem().isEmpty()) {
             in->problem = fileProblem(*input, {});
             return failure;
         }
     }
-    return kOk;
+    return kStatusOk;
 }
 
 void closeRunInputs(RunInputs* in) {

@@ -6,14 +6,11 @@
 #include "engine/run_request.h"
 #include "input/read_file.h"
 #include "input/variable_location.h"
+#include "timeutil/time_utils.h"
+#include "vocabulary/vocabulary.h"
 
 #include <QString>
 #include <array>
-
-// Product codes of the inputs, by role.
-inline constexpr int kProductLEEA = 0;
-inline constexpr int kProductHEEA = 1;
-inline constexpr int kProductTwoSensor = 20;
 
 // One input file with what the run knows about it.
 struct RunInput {
@@ -22,11 +19,11 @@ struct RunInput {
     ReadFile reader;
     QString begin, end; // the file's time span as ISO texts
     QString datasetId;  // as given by the header (or its logical source)
-    int fileType = -1;  // product code
-    int spacecraft = -100;
+    int fileType = kProductUnknown;
+    int spacecraft = kSpacecraftUnknown;
     std::array<int, kLocationSlots> where{};
     QString currentTime; // epoch of the current record
-    double currentDay = -100.0;
+    double currentDay = kBadDayNumber;
 
     RunInput() { where.fill(-1); }
     int slot(int s) const { return where[static_cast<size_t>(s)]; }
@@ -51,8 +48,8 @@ struct RunInputs {
     // Spins whose centre lies in [selectBeginDay, selectEndDay) are computed; all by default.
     double selectBeginDay = -1e300, selectEndDay = 1e300;
     double potentialFill = kFillValue, magFieldFill = kFillValue, auxFill = kFillValue;
-    double auxBegin = -100.0, auxEnd = -100.0; // interval of the current AUX record
-    int spacecraft = -100;                     // the run's spacecraft (distribution file 1's)
+    double auxBegin = kBadDayNumber, auxEnd = kBadDayNumber; // interval of the current AUX record
+    int spacecraft = kSpacecraftUnknown; // the run's spacecraft (distribution file 1's)
     QString problem; // what the failed check found, naming the file; empty when all passed
 
     // The distribution file whose record times are the spin times: file 1, or file 2 alone.
@@ -63,9 +60,6 @@ struct RunInputs {
 // and two one-sensor distribution files are given: both sensors with LEEA in the overlap.
 inline constexpr int kDefaultTwoFileCombination = kCombTL1L2B;
 
-// Returned when the requested interval does not meet the distribution files' time span.
-inline constexpr int kStatusIntervalOutside = -39;
-
 // Opens every input of the request in order and checks it; reads the first record and epoch of
 // each. 100, or the run's status code of the first check that failed.
 int openRunInputs(const RunRequest& request, RunInputs* inputs);
@@ -73,7 +67,7 @@ int openRunInputs(const RunRequest& request, RunInputs* inputs);
 // Reads the current AUX record's time and half-interval into the run's AUX interval.
 void readAuxInterval(RunInputs* inputs);
 
-// Reads the current record's epoch of an input (time variable of slot 0). 100 or -100.
+// Reads the current record's epoch of an input (time variable of slot 0). kStatusOk or kStatusFail.
 int readEpoch(RunInput* input);
 
 // Closes every reader.

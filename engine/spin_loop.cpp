@@ -4,18 +4,17 @@
 #include "engine/toran_data.h"
 #include "input/variable_location.h"
 #include "timeutil/time_utils.h"
+#include "vocabulary/status_codes.h"
+#include "vocabulary/sun_pulse.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kOk = 100;
 // The engine integrates at most this many azimuth sectors and polar bins.
 constexpr int kMaxAzimuths = 64;
 constexpr int kMaxPolar = 13;
-// One count of the sun-pulse phase: 360/16384 degrees.
-constexpr double kDegreesPerSunCount = 0.02197265625;
 
 // Whether two record times lie less than a second apart. Compared in whole milliseconds (the
 // archive's resolution), so that records exactly one second apart never pair by rounding.
@@ -117,9 +116,9 @@ int SpinLoop::runPaired() {
 bool SpinLoop::nextRecord(int which, bool ordered) {
     RunInput* file = which == 0 ? &in_->toran1 : &in_->toran2;
     while (true) {
-        if (file->reader.readRecord(true) != kOk)
+        if (file->reader.readRecord(true) != kStatusOk)
             return false;
-        if (readEpoch(file) != kOk) {
+        if (readEpoch(file) != kStatusOk) {
             ++skips_.badTime[which];
             continue;
         }
@@ -220,7 +219,7 @@ double SpinLoop::sunPhase(RunInput* file, const FileSpin& spin) {
     double sunAzimuth = phi - 180.0 - 30.0;
     if (spin.sensor == kSensorLEEA)
         sunAzimuth += 180.0;
-    return (26.2 - sunAzimuth) / kDegreesPerSunCount;
+    return sunPulseCounts(sunAzimuth);
 }
 
 void SpinLoop::assignPotential(const FileSpin* spins, ToranData* data, double spinStart,
@@ -265,7 +264,7 @@ void SpinLoop::assignPotential(const FileSpin* spins, ToranData* data, double sp
 void SpinLoop::matchMagneticField(double spinDay, ToranData* data) {
     RunInput& b = in_->magField;
     while (!magExhausted_ && b.currentDay < spinDay && !withinOneSecond(b.currentDay, spinDay)) {
-        if (b.reader.readRecord(true) != kOk) {
+        if (b.reader.readRecord(true) != kStatusOk) {
             magExhausted_ = true;
             break;
         }
@@ -288,7 +287,7 @@ void SpinLoop::matchAttitude(double spinDay, ToranData* data) {
     if (sc < 1 || sc > 4)
         return;
     while (!auxExhausted_ && spinDay > in_->auxEnd) {
-        if (aux.reader.readRecord(true) != kOk) {
+        if (aux.reader.readRecord(true) != kStatusOk) {
             auxExhausted_ = true;
             break;
         }
@@ -382,8 +381,8 @@ void SpinLoop::processSpin() {
     const FileSpin& timing = spins[files[0]->given ? 0 : 1];
     data.padTimingMaster = timing.padTimingMaster;
 
-    double spinStart = -100.0;
-    double spinEnd = -100.0;
+    double spinStart = kBadDayNumber;
+    double spinEnd = kBadDayNumber;
     getSpinStartEnd(frame.timeTag, frame.lowerHalfWidth, frame.upperHalfWidth, spinStart, spinEnd);
     data.beginDateTimeSpin = spinStart;
     data.endDateTimeSpin = spinEnd;
@@ -473,10 +472,10 @@ void SpinLoop::integrateAndWrite(ToranData* data, const RecordFrame& spinFrame,
     RecordFrame frame = spinFrame;
     for (int pass = 0; pass < passes; ++pass) {
         data->currentCoordinateSystem = kCoordSensor;
-        const int status = dataOk ? data->integrate(combination, correction, pass) : -100;
+        const int status = dataOk ? data->integrate(combination, correction, pass) : kStatusFail;
         bool allFill = false;
         FillReason reason = FillReason::FailedIntegration;
-        if (status == kOk) {
+        if (status == kStatusOk) {
             data->convertToRelativeMoments();
             data->applyRotation(request_.coordinateSystem);
             data->calculateCurrents();

@@ -7,9 +7,6 @@
 #include <QObject>
 #include <atomic>
 
-// Returned by a run that ended because a stop was asked for; its output file is not written.
-inline constexpr int kStatusRunStopped = -38;
-
 class ToranMoments : public QObject {
     Q_OBJECT
 public:

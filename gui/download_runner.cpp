@@ -3,6 +3,7 @@
 #include "download/archive_query.h"
 #include "download/csa_query.h"
 #include "input/read_file.h"
+#include "vocabulary/status_codes.h"
 #include "vocabulary/vocabulary.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ int csaRequestFromForm(const DownloadForm& form, ArchiveRequest* request, QStrin
         return -1;
     if (csaDatasetId(form.toran1, spacecraft).isEmpty() &&
         csaDatasetId(form.toran2, spacecraft).isEmpty())
-        return -27;
+        return kStatusNoToranFiles;
     request->spacecraft = spacecraft;
     request->productCodes.clear();
     for (const QString& code :
@@ -77,12 +78,12 @@ int csaRequestFromForm(const DownloadForm& form, ArchiveRequest* request, QStrin
     request->end = formTime(form.stopDate, form.stopTime);
     if (!request->start.isValid() || !request->end.isValid() || request->end <= request->start) {
         *error = QStringLiteral("The stop time must be after the start time");
-        return -100;
+        return kStatusFail;
     }
     request->format = ArchiveFormat::Cdf;
     request->userName.clear();
     request->password.clear();
-    return 100;
+    return kStatusOk;
 }
 
 void showTransferProgress(QProgressBar* bar, qint64 received, qint64 total) {
@@ -122,8 +123,8 @@ bool DownloadRunner::slotAvailableData(const DownloadForm& form, const QString& 
     ArchiveRequest request;
     QString error;
     const int prepared = csaRequestFromForm(form, &request, &error);
-    if (prepared != 100) {
-        emit errorBox({prepared == -100 ? error : statusMessage(prepared)});
+    if (prepared != kStatusOk) {
+        emit errorBox({prepared == kStatusFail ? error : statusMessage(prepared)});
         return false;
     }
     emit statusText(QStringLiteral("Asking the archive for its inventory..."), 0);
@@ -142,8 +143,8 @@ bool DownloadRunner::startCsa(const DownloadForm& form) {
     ArchiveRequest request;
     QString error;
     const int prepared = csaRequestFromForm(form, &request, &error);
-    if (prepared != 100) {
-        abortWith({prepared == -100 ? error : statusMessage(prepared)});
+    if (prepared != kStatusOk) {
+        abortWith({prepared == kStatusFail ? error : statusMessage(prepared)});
         return false;
     }
     // A fresh folder of its own, so a failure can take away everything it holds.
@@ -171,7 +172,7 @@ bool DownloadRunner::startLegacy(const DownloadForm& form, QLineEdit* passwordFi
         downloadDataPrep(form.spacecraft, form.toran1, form.toran2, form.potential, form.auxGSE,
                          form.magField, timeRange, form.userName, passWord, &request);
     scrub(passWord);
-    if (prepared != 100) {
+    if (prepared != kStatusOk) {
         scrub(request);
         abortWith({statusMessage(prepared)});
         return false;
@@ -191,7 +192,7 @@ void DownloadRunner::onStatus(const QString& text) {
 
 void DownloadRunner::onFinished(int status) {
     const DownloadResult& result = download_.result();
-    if (status != 100) {
+    if (status != kStatusOk) {
         // The data directory was made for this download alone: nothing half-extracted stays.
         if (!result.dataDirectory.isEmpty())
             QDir(result.dataDirectory).removeRecursively();
@@ -204,7 +205,7 @@ void DownloadRunner::onFinished(int status) {
 void DownloadRunner::onCsaFinished(const ArchiveResult& result) {
     const QString dir = csaDirectory_;
     csaDirectory_.clear();
-    if (result.status != 100) {
+    if (result.status != kStatusOk) {
         QDir(dir).removeRecursively();
         QStringList lines{result.errorText.isEmpty() ? QStringLiteral("The archive sent no data")
                                                      : result.errorText};
@@ -218,7 +219,7 @@ void DownloadRunner::onCsaFinished(const ArchiveResult& result) {
 }
 
 void DownloadRunner::onInventory(const InventoryResult& result) {
-    if (result.status != 100) {
+    if (result.status != kStatusOk) {
         emit statusText(QStringLiteral("Error"), 4000);
         emit errorBox({QStringLiteral("Unable to get the archive's inventory"), result.errorText});
         return;

@@ -4,6 +4,7 @@
 #include "gui/plot_image_window.h"
 #include "gui/plot_window.h"
 #include "plot/generate_spectrogram_thread.h"
+#include "vocabulary/status_codes.h"
 #include "vocabulary/vocabulary.h"
 
 #include <QComboBox>
@@ -75,7 +76,7 @@ void SpectrogramRunner::slotUpdateStatusBarSpectro() {
 
 void SpectrogramRunner::displayMessageSpectro(int status) {
     controls_->replotSpectro->setEnabled(true);
-    if (status == 100) {
+    if (status == kStatusOk) {
         emit statusText(QStringLiteral("Done"), 4000);
         return;
     }

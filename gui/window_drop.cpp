@@ -3,6 +3,7 @@
 #include "gui/files_tab.h"
 #include "gui/window.h"
 #include "input/read_file.h"
+#include "vocabulary/product_codes.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,15 +16,6 @@
 namespace {
 
 constexpr int kMessageMillis = 4000;
-
-// Product codes of the dataset identification.
-constexpr int kProductLeea = 0;
-constexpr int kProductHeea = 1;
-constexpr int kProductPitch = 20;
-constexpr int kProductPotentialL3 = 100;
-constexpr int kProductPotentialL2 = 101;
-constexpr int kProductFieldSpin = 102;
-constexpr int kProductAux = 104;
 
 QStringList localFiles(const QMimeData* data) {
     QStringList files;
@@ -52,9 +44,9 @@ QStringList Window::fillFilesByContent(const QStringList& fileNames) {
     for (const QString& name : fileNames) {
         const int product = productOf(name);
         switch (product) {
-        case kProductLeea:
-        case kProductHeea:
-        case kProductPitch:
+        case kProductLEEA:
+        case kProductHEEA:
+        case kProductTwoSensor:
             distributions << name;
             distributionTypes << product;
             break;
@@ -76,14 +68,14 @@ QStringList Window::fillFilesByContent(const QStringList& fileNames) {
     if (distributions.size() == 1) {
         const int product = distributionTypes.first();
         const int inRow1 = productOf(filesTabPage->editFileToran1->text());
-        const bool otherSensor = product != kProductPitch &&
-                                 (inRow1 == kProductLeea || inRow1 == kProductHeea) &&
+        const bool otherSensor = product != kProductTwoSensor &&
+                                 (inRow1 == kProductLEEA || inRow1 == kProductHEEA) &&
                                  inRow1 != product;
         if (otherSensor) {
             filesTabPage->editFileToran2->setText(distributions.first());
         } else {
             filesTabPage->editFileToran1->setText(distributions.first());
-            if (product == kProductPitch)
+            if (product == kProductTwoSensor)
                 filesTabPage->editFileToran2->clear();
         }
     } else if (distributions.size() >= 2) {

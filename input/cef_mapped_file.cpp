@@ -1,5 +1,7 @@
 #include "input/cef_mapped_file.h"
 
+#include "vocabulary/status_codes.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,19 +26,19 @@ int CefMappedFile::open(const QString& fileName) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         openError_ = systemReason(errno);
-        return -100;
+        return kStatusFail;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         openError_ = systemReason(errno);
         ::close(fd);
-        return -100;
+        return kStatusFail;
     }
     if (!S_ISREG(st.st_mode)) {
         openError_ = S_ISDIR(st.st_mode) ? QStringLiteral("is a directory")
                                          : QStringLiteral("is not a regular file");
         ::close(fd);
-        return -100;
+        return kStatusFail;
     }
     size_ = static_cast<std::size_t>(st.st_size);
     if (size_ > 0) {
@@ -45,7 +47,7 @@ int CefMappedFile::open(const QString& fileName) {
             openError_ = systemReason(errno);
             ::close(fd);
             size_ = 0;
-            return -100;
+            return kStatusFail;
         }
         data_ = static_cast<char*>(map);
         ::madvise(map, size_, MADV_SEQUENTIAL);
@@ -54,7 +56,7 @@ int CefMappedFile::open(const QString& fileName) {
     ::close(fd); // the mapping keeps the file alive
     released_ = 0;
     open_ = true;
-    return 100;
+    return kStatusOk;
 }
 
 void CefMappedFile::close() {

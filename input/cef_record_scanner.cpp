@@ -1,5 +1,7 @@
 #include "input/cef_record_scanner.h"
 
+#include "vocabulary/status_codes.h"
+
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -62,7 +64,7 @@ int CefRecordScanner::next(CefRecord& record) {
     record.values.clear();
     record.base = nullptr;
     if (ended_)
-        return -100;
+        return kStatusFail;
     const bool hasMarker = !marker_.empty();
     const char m0 = hasMarker ? marker_[0] : '\0';
     const char* p = pos_;
@@ -75,8 +77,9 @@ int CefRecordScanner::next(CefRecord& record) {
             ended_ = true;
             pos_ = e;
             if (record.values.empty())
-                return -100;
-            return hasMarker ? -100 : 100; // with a marker, a record without one is cut off
+                return kStatusFail;
+            return hasMarker ? kStatusFail
+                             : kStatusOk; // with a marker, a record without one is cut off
         }
         if (lineStart) {
             lineStart = false;
@@ -84,8 +87,8 @@ int CefRecordScanner::next(CefRecord& record) {
                 ended_ = true;
                 pos_ = p;
                 if (record.values.empty())
-                    return -100;
-                return hasMarker ? -100 : 100;
+                    return kStatusFail;
+                return hasMarker ? kStatusFail : kStatusOk;
             }
         }
         const char c = *p;
@@ -110,7 +113,7 @@ int CefRecordScanner::next(CefRecord& record) {
                 if (q >= e || *q != ',') {
                     pos_ = p;
                     atLineStart_ = true;
-                    return 100;
+                    return kStatusOk;
                 }
             }
             continue;
@@ -127,7 +130,7 @@ int CefRecordScanner::next(CefRecord& record) {
                 continue; // a marker without values ends no record
             pos_ = p;
             atLineStart_ = false;
-            return 100;
+            return kStatusOk;
         }
         if (c == '"') {
             const char* b = p + 1;

@@ -1,5 +1,7 @@
 #include "input/dataset_id.h"
 
+#include "vocabulary/product_codes.h"
+
 #include <initializer_list>
 
 namespace {
@@ -23,34 +25,34 @@ int returnSpacecraftNumber(const QString& id) {
         return 3;
     if (containsAny(id, {"C4_CP", "C4_PP"}))
         return 4;
-    return -100;
+    return kSpacecraftUnknown;
 }
 
 int checkForFileType(const QString& id) {
     if (containsAny(id, {"TRN"})) {
         if (containsAny(id, {"_3DRL_", "_3DXL_", "_3DXPL_", "_3DXLARL_", "_3DXPLARL_", "_CP3DRL_"}))
-            return 0;
+            return kProductLEEA;
         if (containsAny(id, {"_3DRH_", "_3DXH_", "_3DXPH_", "_3DXLARH_", "_3DXPLARH_", "_CP3DRH_"}))
-            return 1;
+            return kProductHEEA;
         if (containsAny(id, {"_PITCH_FULL_", "_PITCH_3D_"}))
-            return 20;
-        return -1;
+            return kProductTwoSensor;
+        return kProductUnknown;
     }
     if (containsAny(id, {"EFW"})) {
         if (containsAny(id, {"_EFW_L3_P", "_PP_EFW"}))
-            return 100;
+            return kProductPotentialL3;
         if (containsAny(id, {"_EFW_L2_P"}))
-            return 101;
-        return -1;
+            return kProductPotentialL2;
+        return kProductUnknown;
     }
     if (containsAny(id, {"FGM"})) {
         if (containsAny(id, {"_SPIN", "_PP_FGM"}))
-            return 102;
+            return kProductFieldSpin;
         if (containsAny(id, {"_FULL_"}))
-            return 103;
-        return -1;
+            return kProductFieldFull;
+        return kProductUnknown;
     }
     if (containsAny(id, {"CL_SP_AUX"}))
-        return 104;
-    return -1;
+        return kProductAux;
+    return kProductUnknown;
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Spacecraft number 1..4 named by a dataset identifier, or -100.
+// Spacecraft number 1..4 named by a dataset identifier, or kSpacecraftUnknown.
 int returnSpacecraftNumber(const QString& id);
-// Product code of a dataset identifier (0, 1, 20, 100..104), or -1.
+// ProductCode of a dataset identifier, or kProductUnknown.
 int checkForFileType(const QString& id);

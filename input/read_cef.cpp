@@ -3,13 +3,12 @@
 #include "input/cef_header_line.h"
 #include "input/cef_header_parser.h"
 #include "input/cef_number_parse.h"
+#include "vocabulary/status_codes.h"
 
 #include <QFileInfo>
 #include <algorithm>
 
 namespace {
-constexpr int kOk = 100;
-constexpr int kFail = -100;
 // What getVariableFill answers for a variable whose FILLVAL is no number (a time, a text).
 constexpr double kNoNumericFill = -3.4e38;
 
@@ -24,12 +23,12 @@ std::unique_ptr<FormatReader> makeCefReader() {
 
 int ReadCef::open(const QString& fileName) {
     close();
-    if (file_.open(fileName) != kOk) {
+    if (file_.open(fileName) != kStatusOk) {
         problem_ = file_.openError();
-        return kFail;
+        return kStatusFail;
     }
     fileName_ = fileName;
-    return kOk;
+    return kStatusOk;
 }
 
 void ReadCef::close() {
@@ -45,7 +44,7 @@ void ReadCef::close() {
 
 int ReadCef::readHeader() {
     if (!file_.isOpen() || headerRead_)
-        return kFail;
+        return kStatusFail;
     CefHeaderParser parser(header_);
     const QString folder = QFileInfo(fileName_).absolutePath();
     const std::size_t dataStart = parser.parse(file_.data(), file_.size(), folder);
@@ -61,16 +60,16 @@ int ReadCef::readHeader() {
     headerRead_ = true;
     if (file_.cutShort()) {
         problem_ = QStringLiteral("the file was cut short while its header was read");
-        return kFail;
+        return kStatusFail;
     }
     // A missing include is only a warning (archive files often include headers the user does
     // not have), but an include cycle or nesting beyond any sensible depth is a broken header.
     if (!header_.includeProblems.isEmpty()) {
         problem_ = header_.includeProblems.join(QStringLiteral("; "));
-        return kFail;
+        return kStatusFail;
     }
     problem_ = sizesBeyondData(dataStart, perRecord);
-    return problem_.isEmpty() ? kOk : kFail;
+    return problem_.isEmpty() ? kStatusOk : kStatusFail;
 }
 
 // Every value of a record takes at least one character and one separator, so a data section of
@@ -85,7 +84,7 @@ QString ReadCef::sizesBeyondData(std::size_t dataStart, int64_t perRecord) const
     probe.reset(file_.data(), file_.size(), dataStart, header_.endOfRecordMarker, header_.dataUntil,
                 1);
     CefRecord first;
-    if (probe.next(first) != kOk && first.values.empty())
+    if (probe.next(first) != kStatusOk && first.values.empty())
         return {};
     const CefVariable* largest = nullptr;
     for (const CefVariable& v : header_.variables)
@@ -166,7 +165,7 @@ int ReadCef::getVariableNumber(const QString& name) const {
     for (int i = getNumVariables() - 1; i >= 0; --i)
         if (header_.variables[i].meta.NAME == name)
             return i;
-    return kFail;
+    return kStatusFail;
 }
 
 int ReadCef::getValueCount(int index) const {

@@ -1,13 +1,9 @@
 #include "input/cef_number_parse.h"
 #include "input/read_cef.h"
+#include "vocabulary/status_codes.h"
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-constexpr int kOk = 100;
-constexpr int kFail = -100;
-} // namespace
 
 int ReadCef::readRecord(bool updateNext) {
     if (updateNext && dontUpdate_ == 0) {
@@ -16,14 +12,14 @@ int ReadCef::readRecord(bool updateNext) {
         return lookAheadStatus_;
     }
     if (!headerRead_)
-        return kFail;
+        return kStatusFail;
     int status = scanner_.next(record_);
     if (file_.cutShort()) {
         // Another program shortened the file under us: what follows the cut reads as zeros.
         problem_ = QStringLiteral("the file was cut short while it was being read");
         record_.values.clear();
         record_.base = nullptr;
-        status = kFail;
+        status = kStatusFail;
     }
     if (!updateNext) {
         dontUpdate_ = 0;
@@ -52,24 +48,24 @@ bool ReadCef::recordValues(int index, const CefValueSpan*& first, int64_t& count
 template <typename T, typename Convert>
 int ReadCef::convertValues(int index, T* out, Convert convert) {
     if (out == nullptr || !validIndex(index))
-        return kFail;
+        return kStatusFail;
     const CefVariable& v = header_.variables[index];
     if (v.dataInHeader) {
         // Values given once in the header hold for every record.
         for (const std::string& piece : v.dataPieces)
             *out++ = convert(piece.data(), piece.data() + piece.size());
-        return kOk;
+        return kStatusOk;
     }
     const CefValueSpan* first = nullptr;
     int64_t count = 0;
     if (!recordValues(index, first, count))
-        return kFail;
+        return kStatusFail;
     const char* base = record_.base;
     for (int64_t k = 0; k < count; ++k) {
         const CefValueSpan& s = first[k];
         out[k] = convert(base + s.offset, base + s.offset + s.length);
     }
-    return kOk;
+    return kStatusOk;
 }
 
 int ReadCef::getDataValue(int index, int16_t* value) {
@@ -95,20 +91,20 @@ int ReadCef::getDataValue(int index, double* value) {
 
 int ReadCef::getDataValue(int index, QString* value) {
     if (value == nullptr || !validIndex(index))
-        return kFail;
+        return kStatusFail;
     const CefVariable& v = header_.variables[index];
     if (v.dataInHeader) {
         if (v.dataPieces.empty())
-            return kFail;
+            return kStatusFail;
         *value = QString::fromStdString(v.dataPieces.front());
-        return kOk;
+        return kStatusOk;
     }
     // Only the first value of the variable, as written (a record time, a text).
     if (record_.values.empty() || v.offset >= static_cast<int64_t>(record_.values.size()))
-        return kFail;
+        return kStatusFail;
     const CefValueSpan& s = record_.values[static_cast<std::size_t>(v.offset)];
     *value = QString::fromUtf8(record_.base + s.offset, static_cast<qsizetype>(s.length));
-    return kOk;
+    return kStatusOk;
 }
 
 int ReadCef::getDataEpoch(int index, QString* value) {
@@ -117,7 +113,7 @@ int ReadCef::getDataEpoch(int index, QString* value) {
 
 int ReadCef::getDataValueDelta(int index, int which, float* value) {
     if (value == nullptr || !validIndex(index))
-        return kFail;
+        return kStatusFail;
     const CefVariable& v = header_.variables[index];
     QString delta;
     if (which == 1)
@@ -125,20 +121,20 @@ int ReadCef::getDataValueDelta(int index, int which, float* value) {
     else if (which == -1)
         delta = v.meta.DELTA_MINUS;
     else
-        return kFail;
+        return kStatusFail;
     const int64_t n = v.valueCount;
     if (!delta.contains(QLatin1Char(',')) && delta.contains(QLatin1Char('_'))) {
         // The deltas are the values of the named variable in the current record (or its
         // header values); a single value applies to every element.
         const int other = getVariableNumber(delta);
         if (other < 0)
-            return kFail;
+            return kStatusFail;
         std::vector<float> values(static_cast<std::size_t>(std::max(getValueCount(other), 0)));
-        if (values.empty() || getDataValue(other, values.data()) != kOk)
-            return kFail;
+        if (values.empty() || getDataValue(other, values.data()) != kStatusOk)
+            return kStatusFail;
         for (int64_t k = 0; k < n; ++k)
             value[k] = static_cast<std::size_t>(k) < values.size() ? values[k] : values[0];
-        return kOk;
+        return kStatusOk;
     }
     // Constants: one per element, or one for all.
     const QStringList pieces = delta.split(QLatin1Char(','));
@@ -146,5 +142,5 @@ int ReadCef::getDataValueDelta(int index, int which, float* value) {
         const QByteArray text = (k < pieces.size() ? pieces[k] : pieces[0]).trimmed().toLatin1();
         value[k] = cef::toReal<float>(text.constData(), text.constData() + text.size());
     }
-    return kOk;
+    return kStatusOk;
 }

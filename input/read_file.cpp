@@ -1,12 +1,10 @@
 #include "input/read_file.h"
 
 #include "input/dataset_id.h"
+#include "vocabulary/product_codes.h"
+#include "vocabulary/status_codes.h"
 
 #include <QFileInfo>
-
-namespace {
-constexpr int kFail = -100;
-}
 
 int ReadFile::open(const QString& fileName) {
     close();
@@ -17,20 +15,20 @@ int ReadFile::open(const QString& fileName) {
         thisFileType_ = kFileTypeCdf;
     else {
         openProblem_ = QStringLiteral("the name ends neither in .cef nor in .cdf");
-        return kFail;
+        return kStatusFail;
     }
     const QFileInfo info(fileName);
     if (!info.isFile()) {
         openProblem_ = !info.exists() ? QStringLiteral("no such file")
                        : info.isDir() ? QStringLiteral("is a directory")
                                       : QStringLiteral("is not a regular file");
-        return kFail;
+        return kStatusFail;
     }
     reader_ = thisFileType_ == kFileTypeCef ? makeCefReader() : makeCdfReader();
     if (reader_ == nullptr)
-        return kFail;
+        return kStatusFail;
     const int status = reader_->open(fileName);
-    if (status != 100) {
+    if (status != kStatusOk) {
         openProblem_ = reader_->readProblem();
         reader_.reset();
     }
@@ -46,7 +44,7 @@ void ReadFile::close() {
 
 // Every accessor answers a failure value when no file is open rather than crashing.
 int ReadFile::readHeader() {
-    return reader_ ? reader_->readHeader() : kFail;
+    return reader_ ? reader_->readHeader() : kStatusFail;
 }
 int ReadFile::getNumVariables() const {
     return reader_ ? reader_->getNumVariables() : 0;
@@ -76,7 +74,7 @@ double ReadFile::getVariableFill(int i) const {
     return reader_ ? reader_->getVariableFill(i) : -3.4e38;
 }
 int ReadFile::getVariableNumber(const QString& name) const {
-    return reader_ ? reader_->getVariableNumber(name) : kFail;
+    return reader_ ? reader_->getVariableNumber(name) : kStatusFail;
 }
 int ReadFile::getValueCount(int i) const {
     return reader_ ? reader_->getValueCount(i) : 0;
@@ -111,40 +109,40 @@ QString ReadFile::readProblem() const {
 }
 
 int ReadFile::readRecord(bool updateNext) {
-    return reader_ ? reader_->readRecord(updateNext) : kFail;
+    return reader_ ? reader_->readRecord(updateNext) : kStatusFail;
 }
 int ReadFile::getDataValue(int i, int16_t* v) {
-    return reader_ ? reader_->getDataValue(i, v) : kFail;
+    return reader_ ? reader_->getDataValue(i, v) : kStatusFail;
 }
 int ReadFile::getDataValue(int i, int* v) {
-    return reader_ ? reader_->getDataValue(i, v) : kFail;
+    return reader_ ? reader_->getDataValue(i, v) : kStatusFail;
 }
 int ReadFile::getDataValue(int i, float* v) {
-    return reader_ ? reader_->getDataValue(i, v) : kFail;
+    return reader_ ? reader_->getDataValue(i, v) : kStatusFail;
 }
 int ReadFile::getDataValue(int i, double* v) {
-    return reader_ ? reader_->getDataValue(i, v) : kFail;
+    return reader_ ? reader_->getDataValue(i, v) : kStatusFail;
 }
 int ReadFile::getDataValue(int i, QString* v) {
-    return reader_ ? reader_->getDataValue(i, v) : kFail;
+    return reader_ ? reader_->getDataValue(i, v) : kStatusFail;
 }
 int ReadFile::getDataEpoch(int i, QString* v) {
-    return reader_ ? reader_->getDataEpoch(i, v) : kFail;
+    return reader_ ? reader_->getDataEpoch(i, v) : kStatusFail;
 }
 int ReadFile::getDataValueDelta(int i, int which, float* v) {
-    return reader_ ? reader_->getDataValueDelta(i, which, v) : kFail;
+    return reader_ ? reader_->getDataValueDelta(i, which, v) : kStatusFail;
 }
 
 int quickCheckFileType(const char* fileName) {
     if (fileName == nullptr)
-        return -1;
+        return kProductUnknown;
     const QString name = QString::fromLocal8Bit(fileName);
     if (!name.endsWith(QLatin1String(".cef"), Qt::CaseInsensitive) &&
         !name.endsWith(QLatin1String(".cdf"), Qt::CaseInsensitive))
-        return -1;
+        return kProductUnknown;
     ReadFile file;
-    if (file.open(name) != 100)
-        return -1;
+    if (file.open(name) != kStatusOk)
+        return kProductUnknown;
     file.readHeader();
     QString id = file.getDATASET_ID();
     if (id.isEmpty())

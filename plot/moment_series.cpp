@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kStatusCannotOpen = -30;
 // Values of this magnitude are fills, never data.
 constexpr double kNoDataMagnitude = 1e30;
 

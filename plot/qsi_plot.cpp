@@ -49,7 +49,7 @@ QsiPlot::QsiPlot(int imageWidth, int imageHeight, const QString& pageTitle, int 
 }
 
 int QsiPlot::saveToFile(const QString& fileName) const {
-    return plot.save(fileName, nullptr, 10) ? 100 : -100;
+    return plot.save(fileName, nullptr, 10) ? kStatusOk : kStatusFail;
 }
 
 void QsiPlot::setBackgroundColor(const QColor& colour) {
@@ -106,7 +106,7 @@ int QsiPlot::setLayout(int rows, int cols, const QString& title, const QString& 
     }
     if (rows > 6)
         tMarginDef = bMarginDef = 3.0;
-    return 100;
+    return kStatusOk;
 }
 
 int QsiPlot::indexPosition(int iRow, int iCol) const {

@@ -4,6 +4,8 @@
 // operation paints into the page at once, using the geometry the first drawFrame fixed and the
 // axis limits stored for the panel; callers take the image (or save it) when they are done.
 
+#include "vocabulary/status_codes.h"
+
 #include <QColor>
 #include <QDate>
 #include <QFont>
@@ -18,9 +20,6 @@ class QPainter;
 
 // The page holds at most this many panels; setLayout refuses larger grids.
 inline constexpr int kMaxPlotPanels = 20;
-// Status of setLayout (and of the plot makers) when the grid has more panels than a page holds;
-// its message is in the run vocabulary.
-inline constexpr int kStatusTooManyPanels = -37;
 // Entries of the energy-band table.
 inline constexpr int kMaxEnergyBands = 60;
 

@@ -11,17 +11,6 @@
 
 namespace {
 
-constexpr int kStatusCannotOpen = -30;
-constexpr int kStatusNotPotential = -3;
-constexpr int kStatusNotToran = -1;
-constexpr int kStatusNoToranFiles = -27;
-
-constexpr int kProductLEEA = 0;
-constexpr int kProductHEEA = 1;
-constexpr int kProductPitch = 20;
-constexpr int kProductPotentialFirst = 100;
-constexpr int kProductPotentialLast = 101;
-
 // Potential samples further than this from a sector are not used for it.
 constexpr double kPotentialReach = 6.0;
 
@@ -178,8 +167,8 @@ int SpectrogramSource::open(const SpectrogramInputs& inputs) {
             return kStatusCannotOpen;
         potentialFile.readHeader();
         const int code = checkForFileType(potentialFile.getDATASET_ID());
-        if (code < kProductPotentialFirst || code > kProductPotentialLast)
-            return kStatusNotPotential;
+        if (!isPotentialProduct(code))
+            return kStatusNotPotentialFile;
     }
     QStringList titles;
     for (Distribution& in : files_) {
@@ -188,8 +177,8 @@ int SpectrogramSource::open(const SpectrogramInputs& inputs) {
         const QString id = in.file.getDATASET_ID();
         in.title = titlePart(id);
         in.type = checkForFileType(id);
-        if (in.type != kProductLEEA && in.type != kProductHEEA && in.type != kProductPitch)
-            return kStatusNotToran;
+        if (in.type != kProductLEEA && in.type != kProductHEEA && in.type != kProductTwoSensor)
+            return kStatusNotToranFile;
         std::fill(std::begin(in.locations), std::end(in.locations), -1);
         getToranLocations(in.file, in.locations);
         titles << in.title;
@@ -260,7 +249,7 @@ void SpectrogramSource::readFile(Distribution& in, SpectrogramSink& sink) {
     // A two-sensor file draws each sensor at its own energies, LEEA first and HEEA over it.
     const int sensors = inputs_.spectroSensors;
     std::vector<SensorSlots> sets;
-    if (in.type == kProductPitch) {
+    if (in.type == kProductTwoSensor) {
         if (sensors != 2)
             sets.push_back(kPitchLEEASlots);
         if (sensors != 1)

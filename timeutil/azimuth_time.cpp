@@ -1,6 +1,7 @@
 #include "timeutil/time_utils.h"
 
 #include "timeutil/text_fields.h"
+#include "vocabulary/sun_pulse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +11,9 @@
 using namespace timeutil_detail;
 
 double procAzi(double tis, double in, int spos, double spinDuration, int sensor) {
-    // The sun sensor sits 26.2 degrees from the reference; spos says where in the spin the sun
-    // pulse fell, and the analysers look 30 degrees further on.
-    const double sunAngle = 26.2 - spos * 360.0 / 16384.0;
-    double angle = sunAngle + 30.0 + in;
+    // spos says where in the spin the sun pulse fell; the analysers look 30 degrees on from the
+    // sun sensor.
+    double angle = sunAzimuthDeg(spos) + 30.0 + in;
     if (sensor == 0) // LEEA looks the opposite way to HEEA
         angle += 180.0;
     if (angle > 360.0)

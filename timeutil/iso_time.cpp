@@ -1,6 +1,7 @@
 #include "timeutil/time_utils.h"
 
 #include "timeutil/text_fields.h"
+#include "vocabulary/status_codes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -99,7 +100,7 @@ int decToIsoTime(double dayNumber, char* text) {
     // Years 0..9999 keep the four-digit year field; the bound also keeps the product below the
     // range of a 64-bit integer.
     if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 4.0e6)
-        return -100;
+        return kStatusFail;
     const std::int64_t ms = std::llround((dayNumber - 1.0) * static_cast<double>(kMsPerDay));
     std::int64_t days = ms / kMsPerDay;
     std::int64_t msOfDay = ms % kMsPerDay;
@@ -112,19 +113,19 @@ int decToIsoTime(double dayNumber, char* text) {
     int day = 0;
     civilFromDays(days + daysFromCivil(2000, 1, 1), year, month, day);
     if (year < 0 || year > 9999)
-        return -100;
+        return kStatusFail;
     const int hours = static_cast<int>(msOfDay / 3600000);
     const int minutes = static_cast<int>(msOfDay / 60000 % 60);
     const int seconds = static_cast<int>(msOfDay / 1000 % 60);
     const int millis = static_cast<int>(msOfDay % 1000);
     std::snprintf(text, kIsoTimeTextSize, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
                   static_cast<int>(year), month, day, hours, minutes, seconds, millis);
-    return 100;
+    return kStatusOk;
 }
 
 QString decToIsoTime(double dayNumber) {
     char text[kIsoTimeTextSize];
-    if (decToIsoTime(dayNumber, text) != 100)
+    if (decToIsoTime(dayNumber, text) != kStatusOk)
         return QString();
     return QString::fromLatin1(text);
 }

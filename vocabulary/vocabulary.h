@@ -2,14 +2,13 @@
 
 // The vocabulary shared by the engine, the command line, the settings file, the window and the
 // output writer: sensor and region numbering, sensor-combination and coordinate-system codes,
-// status codes with their messages, and the three run-setting records.
+// and the three run-setting records; with them the status and product codes.
+
+#include "vocabulary/product_codes.h"
+#include "vocabulary/status_codes.h"
 
 #include <QString>
 #include <cmath>
-
-// Status codes: every operation returns kStatusOk on success, kStatusFail on a generic failure.
-inline constexpr int kStatusOk = 100;
-inline constexpr int kStatusFail = -100;
 
 // Marks a missing or invalid value in the engine, the moments file and plot data.
 inline constexpr double kFillValue = -3.4e38;
@@ -57,8 +56,7 @@ enum CoordinateSystemCode : int {
     kCoordISR2 = 6,
 };
 
-// Buffer sizes callers must provide for the text-writing functions below.
-inline constexpr int kStatusMessageSize = 100;
+// Buffer size callers of coordinateSystemToStr must provide.
 inline constexpr int kCoordinateTextSize = 64;
 
 // Code of a sensor-combination text (exact, case-sensitive), or -100.
@@ -75,12 +73,6 @@ int getCoordinateSystem(const char* text);
 void coordinateSystemToStr(int code, char* C_S, char* F, char* C);
 // Texts in the order the window's selector lists them.
 const char* const* coordinateSystemSelectorTexts(int* count);
-
-// Writes the message of a status code into a buffer of at least kStatusMessageSize characters;
-// returns 100, or -100 (with "Unexpected error") for a code without a message.
-int statusHandler(int code, char* message);
-// The same message as a string.
-QString statusMessage(int code);
 
 // Which moments to write.
 struct sWML {

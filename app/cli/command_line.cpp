@@ -105,7 +105,7 @@ int requestFromSettings(const RunArguments& arguments, RunRequest& request, QTex
                                         "name none on the command line"));
     QFile settingsFile(arguments.settingsFile);
     if (!settingsFile.open(QIODevice::ReadOnly))
-        return fail(err, statusMessage(-30));
+        return fail(err, statusMessage(kStatusCannotOpen));
     ToranmomentsParser settings;
     settings.parse(&settingsFile); // what was read before a syntax error still counts
     applySettingsToRequest(settings, request);

@@ -10,16 +10,6 @@
 
 namespace {
 
-// Product codes of the archive files a command line may name.
-constexpr int kProductLEEA = 0;
-constexpr int kProductHEEA = 1;
-constexpr int kProductPitchAngle = 20;
-constexpr int kProductPotential = 100;
-constexpr int kProductPotentialLevel2 = 101;
-constexpr int kProductSpinMagField = 102;
-constexpr int kProductFullMagField = 103;
-constexpr int kProductAuxAttitude = 104;
-
 bool same(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
@@ -126,20 +116,20 @@ bool takeFile(int type, const char* argument, RunArguments* a, QString* error) {
     switch (type) {
     case kProductLEEA:
     case kProductHEEA:
-    case kProductPitchAngle:
+    case kProductTwoSensor:
         if (a->distribution.size() < 2)
             a->distribution << name;
         ++a->distributionFiles;
-        a->twoSensorData = a->twoSensorData || type == kProductPitchAngle;
+        a->twoSensorData = a->twoSensorData || type == kProductTwoSensor;
         return true;
-    case kProductPotential:
-    case kProductPotentialLevel2:
+    case kProductPotentialL3:
+    case kProductPotentialL2:
         return once(&a->potential, "spacecraft-potential");
-    case kProductSpinMagField:
+    case kProductFieldSpin:
         return once(&a->magField, "magnetic-field");
-    case kProductAuxAttitude:
+    case kProductAux:
         return once(&a->aux, "AUX attitude");
-    case kProductFullMagField:
+    case kProductFieldFull:
         *error = QStringLiteral("%1: a full-resolution magnetic-field file; the run takes the "
                                 "spin-resolution product (FGM_SPIN)")
                      .arg(quoted(name));

@@ -30,10 +30,10 @@ QString writeProduct(const QString& name, int timeType, const QString& timeName,
     const QString path = scratchDir(QStringLiteral("read_cdf")) + QLatin1Char('/') + name;
     CdfWriter w;
     EXPECT_EQ(w.create(path), 100);
-    w.addGlobalEntry(idAttribute, QStringLiteral("C2_CP_PEA_PITCH_3DXH_PSD"));
+    w.addGlobalEntry(idAttribute, QStringLiteral("C2_CP_TRN_PITCH_FULL_PSD"));
     w.addGlobalEntry(QStringLiteral("DATASET_TITLE"), QStringLiteral("Electron 3D distribution"));
     w.addGlobalEntry(QStringLiteral("OBSERVATORY"), QStringLiteral("Cluster-2"));
-    w.addGlobalEntry(QStringLiteral("Logical_source"), QStringLiteral("C2_CP_PEA"));
+    w.addGlobalEntry(QStringLiteral("Logical_source"), QStringLiteral("C2_CP_TRN"));
     const int psd = w.defineVariable(QStringLiteral("Data__C2"), cdf::kReal4, {3, 4}, true);
     const int t = w.defineVariable(timeName, timeType, {}, true);
     const int status = w.defineVariable(QStringLiteral("Status__C2"), cdf::kInt2, {}, true);
@@ -83,9 +83,9 @@ TEST(ReadCdf, HeaderGivesTheArchiveMetadata) {
     ReadCdf r;
     ASSERT_EQ(r.open(writeProduct("meta.cdf", cdf::kEpoch, "time_tags__C2", "Dataset_ID")), 100);
     ASSERT_EQ(r.readHeader(), 100);
-    EXPECT_EQ(r.getDATASET_ID(), QStringLiteral("C2_CP_PEA_PITCH_3DXH_PSD")); // second spelling
+    EXPECT_EQ(r.getDATASET_ID(), QStringLiteral("C2_CP_TRN_PITCH_FULL_PSD")); // second spelling
     EXPECT_EQ(r.getDATASET_TITLE(), QStringLiteral("Electron 3D distribution"));
-    EXPECT_EQ(r.getLOGICAL_SOURCE(), QStringLiteral("C2_CP_PEA"));
+    EXPECT_EQ(r.getLOGICAL_SOURCE(), QStringLiteral("C2_CP_TRN"));
     EXPECT_EQ(r.getGlobalAttr(QStringLiteral("OBSERVATORY")), QStringLiteral("Cluster-2"));
     ASSERT_EQ(r.getNumVariables(), 6);
     EXPECT_EQ(r.getVariableNumber(QStringLiteral("time_tags__C2")), 1);

@@ -47,11 +47,11 @@ QString writeFile(const SpanCase& c) {
     CdfWriter w;
     if (w.create(path) != 100)
         return {};
-    w.addGlobalEntry(QStringLiteral("DATASET_ID"), QStringLiteral("C1_CP_PEA_3DXPH_PSD"));
+    w.addGlobalEntry(QStringLiteral("DATASET_ID"), QStringLiteral("C1_CP_TRN_3DXPH_PSD"));
     if (c.writeSpan)
         c.writeSpan(&w);
     const int t =
-        w.defineVariable(QStringLiteral("time_tags__C1_CP_PEA_3DXPH_PSD"), cdf::kEpoch, {}, true);
+        w.defineVariable(QStringLiteral("time_tags__C1_CP_TRN_3DXPH_PSD"), cdf::kEpoch, {}, true);
     for (int second : {2, 6, 10}) {
         const double epoch = epochAt(second);
         w.appendRecords(t, &epoch, 1);

@@ -27,12 +27,12 @@ protected:
 TEST_F(DecompressTest, ReplyLayoutListsOnlyCefFiles) {
     const QString top = "CAA_Download_20261212_1626";
     writeZip(buildArchive({
-        {top + "/C1_CP_PEA_3DXPH_DEFlux/C1_CP_PEA_3DXPH_DEFlux__20010203.cef",
-         "peace",
+        {top + "/C1_CP_TRN_3DXPH_DEFlux/C1_CP_TRN_3DXPH_DEFlux__20010203.cef",
+         "electrons",
          8,
          {},
          false},
-        {top + "/C1_CP_PEA_3DXPH_DEFlux/C1_CP_PEA_3DXPH_DEFlux__20010203.cdf", "cdf", 8, {}, false},
+        {top + "/C1_CP_TRN_3DXPH_DEFlux/C1_CP_TRN_3DXPH_DEFlux__20010203.cdf", "cdf", 8, {}, false},
         {top + "/C1_CP_FGM_SPIN/C1_CP_FGM_SPIN__20010203.cef", "fgm", 0, {}, false},
         {top + "/C1_CP_FGM_SPIN/readme.txt", "text", 0, {}, false},
         {top + "/README.cef", "not in a data-set folder", 0, {}, false},
@@ -41,13 +41,13 @@ TEST_F(DecompressTest, ReplyLayoutListsOnlyCefFiles) {
     }));
     ASSERT_EQ(decompress(zipPath(), dataDir()), 100);
     EXPECT_TRUE(QFile::exists(dataDir() + "/" + top +
-                              "/C1_CP_PEA_3DXPH_DEFlux/C1_CP_PEA_3DXPH_DEFlux__20010203.cdf"));
+                              "/C1_CP_TRN_3DXPH_DEFlux/C1_CP_TRN_3DXPH_DEFlux__20010203.cdf"));
 
     QStringList list{"kept"};
     EXPECT_EQ(extract_files(dataDir(), &list), 2);
     const QStringList expected{
         "kept", dataDir() + "/" + top + "/C1_CP_FGM_SPIN/C1_CP_FGM_SPIN__20010203.cef",
-        dataDir() + "/" + top + "/C1_CP_PEA_3DXPH_DEFlux/C1_CP_PEA_3DXPH_DEFlux__20010203.cef"};
+        dataDir() + "/" + top + "/C1_CP_TRN_3DXPH_DEFlux/C1_CP_TRN_3DXPH_DEFlux__20010203.cef"};
     EXPECT_EQ(list, expected);
 }
 

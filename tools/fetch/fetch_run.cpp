@@ -5,6 +5,7 @@
 #include "download/csa_query.h"
 #include "tools/fetch/fetch_plan.h"
 #include "tools/fetch/fetch_progress.h"
+#include "vocabulary/status_codes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +76,7 @@ int listInventory(CsaClient& client, const FetchOptions& options, QTextStream& o
                      });
     client.queryInventory(requestFor(options, options.products, options.start, options.end));
     loop.exec();
-    if (result.status != 100) {
+    if (result.status != kStatusOk) {
         err << "ERROR: " << result.errorText << "\n";
         return 1;
     }
@@ -137,7 +138,7 @@ int fetchWithOptions(const FetchOptions& options, QTextStream& out, QTextStream&
         for (int attempt = 0;; ++attempt) {
             progress.show(i, what, 0, -1);
             result = downloadNow(client, request, progress, i, what);
-            if (result.status == 100 || !result.transient || attempt >= options.retries)
+            if (result.status == kStatusOk || !result.transient || attempt >= options.retries)
                 break;
             const int wait = options.retryWaitMs << attempt;
             progress.clear();
@@ -148,7 +149,7 @@ int fetchWithOptions(const FetchOptions& options, QTextStream& out, QTextStream&
         progress.clear();
         // Files that came are kept and listed; a day with entries that failed is not complete,
         // so a later run asks for it again.
-        const bool partial = result.status == 100 && !result.failedEntries.isEmpty();
+        const bool partial = result.status == kStatusOk && !result.failedEntries.isEmpty();
         if (partial) {
             for (const QString& entry : result.failedEntries)
                 err << what << ": not extracted: " << entry << "\n";
@@ -159,13 +160,13 @@ int fetchWithOptions(const FetchOptions& options, QTextStream& out, QTextStream&
                 << (result.files.size() == 1 ? " file" : " files") << ", incomplete\n";
             continue;
         }
-        if (result.status == 100 &&
+        if (result.status == kStatusOk &&
             !recordCompletion(options.outDir, step, options.format, result.files)) {
-            result.status = -100;
+            result.status = kStatusFail;
             result.errorText =
                 QStringLiteral("Unable to record the day as complete in %1").arg(options.outDir);
         }
-        if (result.status != 100) {
+        if (result.status != kStatusOk) {
             missing << what + ": " + result.errorText;
             out << what << ": missing (" << result.errorText << ")\n";
             continue;

@@ -7,6 +7,7 @@
 #include "cdf/cdf_epoch.h"
 #include "input/metadata.h"
 #include "input/read_file.h"
+#include "vocabulary/status_codes.h"
 
 #include <QTextStream>
 #include <algorithm>
@@ -59,7 +60,7 @@ void appendValues(ReadFile& file, int index, const CdfTraits& cdfTraits, QString
     const int count = file.getValueCount(index);
     if (cdfTraits.isTime(index)) {
         QString text;
-        if (file.getDataEpoch(index, &text) == 100)
+        if (file.getDataEpoch(index, &text) == kStatusOk)
             line << listedText(text);
         return;
     }
@@ -68,28 +69,29 @@ void appendValues(ReadFile& file, int index, const CdfTraits& cdfTraits, QString
     case kTypeInt16:
     case kTypeUByte: {
         std::vector<int> v(static_cast<std::size_t>(count));
-        if (count > 0 && file.getDataValue(index, v.data()) == 100)
+        if (count > 0 && file.getDataValue(index, v.data()) == kStatusOk)
             for (int x : v)
                 line << QString::number(x);
         return;
     }
     case kTypeFloat: {
         std::vector<float> v(static_cast<std::size_t>(count));
-        if (count > 0 && file.getDataValue(index, v.data()) == 100)
+        if (count > 0 && file.getDataValue(index, v.data()) == kStatusOk)
             for (float x : v)
                 line << shortestText(x);
         return;
     }
     case kTypeDouble: {
         std::vector<double> v(static_cast<std::size_t>(count));
-        if (count > 0 && file.getDataValue(index, v.data()) == 100)
+        if (count > 0 && file.getDataValue(index, v.data()) == kStatusOk)
             for (double x : v)
                 line << shortestText(x);
         return;
     }
     default: {
         QString text;
-        if (file.getDataEpoch(index, &text) == 100 || file.getDataValue(index, &text) == 100)
+        if (file.getDataEpoch(index, &text) == kStatusOk ||
+            file.getDataValue(index, &text) == kStatusOk)
             line << listedText(text);
         return;
     }
@@ -102,7 +104,7 @@ bool valuesGivenOnce(ReadFile& file, int index, const CdfTraits& cdfTraits) {
     if (cdfTraits.isOnce(index))
         return true;
     std::vector<double> probe(static_cast<std::size_t>(std::max(file.getValueCount(index), 1)));
-    return file.getDataValue(index, probe.data()) == 100;
+    return file.getDataValue(index, probe.data()) == kStatusOk;
 }
 
 int findVariable(const ReadFile& file, const QString& name) {
@@ -206,12 +208,12 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return kExitOk;
     }
     ReadFile file;
-    if (file.open(options.fileName) != 100) {
+    if (file.open(options.fileName) != kStatusOk) {
         err << "toranmoments-inspect: cannot read " << options.fileName
             << " (it must exist and be a CEF or CDF file, named .cef or .cdf)\n";
         return kExitFail;
     }
-    if (file.readHeader() != 100) {
+    if (file.readHeader() != kStatusOk) {
         // A CDF header fails on more variables than a reader holds.
         err << "toranmoments-inspect: cannot read the header of " << options.fileName
             << (file.fileType() == kFileTypeCdf ? " (too many variables)\n" : "\n");
@@ -234,7 +236,7 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     if (options.countOnly) {
         long long count = 0;
-        while (file.readRecord(true) == 100)
+        while (file.readRecord(true) == kStatusOk)
             ++count;
         out << count << '\n';
         return kExitOk;
@@ -254,7 +256,7 @@ int runInspect(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 listed.push_back(i);
     }
     for (long long r = 0; options.allRecords || r < options.records; ++r) {
-        if (file.readRecord(true) != 100)
+        if (file.readRecord(true) != kStatusOk)
             break;
         QStringList line;
         for (int index : listed)

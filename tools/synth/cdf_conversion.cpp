@@ -5,6 +5,7 @@
 #include "cdf/cdf_types.h"
 #include "cdf/cdf_writer.h"
 #include "input/read_file.h"
+#include "vocabulary/status_codes.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,14 +59,14 @@ struct Column {
 
 int convertCefToCdf(const QString& cefPath, const QString& cdfPath, int timeType, QString* error) {
     ReadFile in;
-    if (in.open(cefPath) != 100 || in.readHeader() != 100) {
+    if (in.open(cefPath) != kStatusOk || in.readHeader() != kStatusOk) {
         *error = QStringLiteral("cannot read back ") + cefPath;
-        return -100;
+        return kStatusFail;
     }
     CdfWriter out;
-    if (out.create(cdfPath) != 100) {
+    if (out.create(cdfPath) != kStatusOk) {
         *error = QStringLiteral("cannot create ") + cdfPath;
-        return -100;
+        return kStatusFail;
     }
     const QString datasetId = in.getDATASET_ID();
     out.addGlobalEntry(QStringLiteral("DATASET_ID"), datasetId);
@@ -98,7 +99,7 @@ int convertCefToCdf(const QString& cefPath, const QString& cdfPath, int timeType
         col.cdfVariable = out.defineVariable(in.getVariableName(i), cdfType, dims, true);
         if (col.cdfVariable < 0) {
             *error = QStringLiteral("cannot define ") + in.getVariableName(i);
-            return -100;
+            return kStatusFail;
         }
         for (const char* attr : {"UNITS", "PARAMETER_TYPE", "PROPERTY", "FIELDNAM", "LABLAXIS",
                                  "DEPEND_0", "DELTA_PLUS", "DELTA_MINUS", "SI_CONVERSION"}) {
@@ -128,45 +129,45 @@ int convertCefToCdf(const QString& cefPath, const QString& cdfPath, int timeType
     std::vector<int> ints;
     std::vector<float> floats;
     std::vector<double> doubles;
-    while (in.readRecord(true) == 100) {
+    while (in.readRecord(true) == kStatusOk) {
         for (int i = 0; i < in.getNumVariables(); ++i) {
             const Column& col = columns[std::size_t(i)];
-            int status = 100;
+            int status = kStatusOk;
             if (col.type == 0) {
                 QString text;
                 status = in.getDataEpoch(i, &text);
                 uint8_t time[16];
                 encodeTime(timeType, epochOf(text), time);
-                status = status == 100 ? out.appendRecords(col.cdfVariable, time, 1) : status;
+                status = status == kStatusOk ? out.appendRecords(col.cdfVariable, time, 1) : status;
             } else if (col.type == 1) {
                 ints.assign(std::size_t(col.count), 0);
                 status = in.getDataValue(i, ints.data());
-                status =
-                    status == 100 ? out.appendRecords(col.cdfVariable, ints.data(), 1) : status;
+                status = status == kStatusOk ? out.appendRecords(col.cdfVariable, ints.data(), 1)
+                                             : status;
             } else if (col.type == 3) {
                 doubles.assign(std::size_t(col.count), 0.0);
                 status = in.getDataValue(i, doubles.data());
-                status =
-                    status == 100 ? out.appendRecords(col.cdfVariable, doubles.data(), 1) : status;
+                status = status == kStatusOk ? out.appendRecords(col.cdfVariable, doubles.data(), 1)
+                                             : status;
             } else {
                 floats.assign(std::size_t(col.count), 0.0f);
                 status = in.getDataValue(i, floats.data());
-                status =
-                    status == 100 ? out.appendRecords(col.cdfVariable, floats.data(), 1) : status;
+                status = status == kStatusOk ? out.appendRecords(col.cdfVariable, floats.data(), 1)
+                                             : status;
             }
-            if (status != 100) {
+            if (status != kStatusOk) {
                 *error = QStringLiteral("cannot convert ") + in.getVariableName(i) +
                          QStringLiteral(" of ") + cefPath;
-                return -100;
+                return kStatusFail;
             }
         }
     }
     in.close();
-    if (out.close() != 100) {
+    if (out.close() != kStatusOk) {
         *error = out.errorString();
-        return -100;
+        return kStatusFail;
     }
-    return 100;
+    return kStatusOk;
 }
 
 } // namespace synth

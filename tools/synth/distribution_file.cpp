@@ -1,6 +1,7 @@
 #include "tools/synth/distribution_sampler.h"
 #include "tools/synth/product_files.h"
 #include "tools/synth/synth_time.h"
+#include "vocabulary/status_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -101,7 +102,7 @@ public:
         productSpan(tl_, product_, &begin, &end);
         if (!file_.open(path)) {
             *error = QStringLiteral("cannot create ") + path;
-            return -100;
+            return kStatusFail;
         }
         writeHeader(path, begin, end);
         buildStaticText();
@@ -110,9 +111,9 @@ public:
         file_.append("End_of_Data\n");
         if (!file_.close()) {
             *error = QStringLiteral("failed writing ") + path;
-            return -100;
+            return kStatusFail;
         }
-        return 100;
+        return kStatusOk;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "tools/synth/product_files.h"
 #include "tools/synth/synth_time.h"
+#include "vocabulary/status_codes.h"
 
 #include <cmath>
 
@@ -27,17 +28,17 @@ FileIdentity identity(const Timeline& tl, Product product, const QString& path, 
 
 int openFile(BufferedFile& file, const QString& path, QString* error) {
     if (file.open(path))
-        return 100;
+        return kStatusOk;
     *error = QStringLiteral("cannot create ") + path;
-    return -100;
+    return kStatusFail;
 }
 
 int finish(BufferedFile& file, const QString& path, QString* error) {
     file.append("End_of_Data\n");
     if (file.close())
-        return 100;
+        return kStatusOk;
     *error = QStringLiteral("failed writing ") + path;
-    return -100;
+    return kStatusFail;
 }
 
 bool inGap(const SynthConfig& c, double t) {
@@ -52,8 +53,8 @@ bool inGap(const SynthConfig& c, double t) {
 int writePotentialFile(const Timeline& tl, const QString& path, QString* error) {
     const SynthConfig& c = tl.config();
     BufferedFile file;
-    if (openFile(file, path, error) != 100)
-        return -100;
+    if (openFile(file, path, error) != kStatusOk)
+        return kStatusFail;
     const std::string id = datasetId(Product::Potential, c.spacecraft).toStdString();
     CefHeader h;
     writeCommonHeader(
@@ -104,8 +105,8 @@ int writePotentialFile(const Timeline& tl, const QString& path, QString* error) 
 int writeFieldFile(const Timeline& tl, const QString& path, QString* error) {
     const SynthConfig& c = tl.config();
     BufferedFile file;
-    if (openFile(file, path, error) != 100)
-        return -100;
+    if (openFile(file, path, error) != kStatusOk)
+        return kStatusFail;
     const std::string id = datasetId(Product::Field, c.spacecraft).toStdString();
     CefHeader h;
     writeCommonHeader(h, identity(tl, Product::Field, path,
@@ -162,8 +163,8 @@ int writeFieldFile(const Timeline& tl, const QString& path, QString* error) {
 
 int writeAuxFile(const Timeline& tl, const QString& path, QString* error) {
     BufferedFile file;
-    if (openFile(file, path, error) != 100)
-        return -100;
+    if (openFile(file, path, error) != kStatusOk)
+        return kStatusFail;
     const std::string id = "CL_SP_AUX";
     CefHeader h;
     writeCommonHeader(h, identity(tl, Product::Aux, path,

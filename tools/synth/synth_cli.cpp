@@ -3,6 +3,7 @@
 #include "app/cli/application_identity.h"
 #include "tools/synth/synth_run.h"
 #include "tools/synth/synth_time.h"
+#include "vocabulary/status_codes.h"
 
 #include <charconv>
 #include <cstdio>
@@ -385,7 +386,7 @@ int synthMain(int argc, char** argv) {
         break;
     }
     SynthOutputs outputs;
-    if (writeProducts(config, outDir, &outputs, &error) != 100) {
+    if (writeProducts(config, outDir, &outputs, &error) != kStatusOk) {
         std::fprintf(stderr, "ERROR: %s\n", error.toLocal8Bit().constData());
         return 1;
     }

@@ -2,6 +2,7 @@
 #include "tools/synth/cdf_conversion.h"
 #include "tools/synth/product_files.h"
 #include "tools/synth/truth_file.h"
+#include "vocabulary/status_codes.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,10 +80,10 @@ int writeProducts(const SynthConfig& config, const QString& outDir, SynthOutputs
     out = SynthOutputs{};
     why = validateConfig(config);
     if (!why.isEmpty())
-        return -100;
+        return kStatusFail;
     if (!QDir().mkpath(outDir)) {
         why = QStringLiteral("cannot create the folder ") + outDir;
-        return -100;
+        return kStatusFail;
     }
     const QDir dir(outDir);
     const Timeline timeline(config);
@@ -94,8 +95,8 @@ int writeProducts(const SynthConfig& config, const QString& outDir, SynthOutputs
         productSpan(timeline, product, &begin, &end);
         QString name = archiveFileName(datasetId(product, config.spacecraft), begin, end);
         QString path = dir.filePath(name);
-        if (writeOne(timeline, product, path, &why) != 100)
-            return -100;
+        if (writeOne(timeline, product, path, &why) != kStatusOk)
+            return kStatusFail;
         if (config.format == OutputFormat::Cdf) {
             // The CDF is made from the CEF file, which is then removed.
             QString cdfName = name;
@@ -103,8 +104,8 @@ int writeProducts(const SynthConfig& config, const QString& outDir, SynthOutputs
             const QString cdfPath = dir.filePath(cdfName);
             const int status = convertCefToCdf(path, cdfPath, config.cdfTimeType, &why);
             QFile::remove(path);
-            if (status != 100)
-                return -100;
+            if (status != kStatusOk)
+                return kStatusFail;
             path = cdfPath;
             name = cdfName;
         }

@@ -2,6 +2,7 @@
 #include "tools/synth/cef_text.h"
 #include "tools/synth/gsm_frame.h"
 #include "tools/synth/synth_time.h"
+#include "vocabulary/status_codes.h"
 
 #include <cmath>
 
@@ -219,7 +220,7 @@ int writeTruthFile(const Timeline& tl, const std::vector<std::pair<Product, QStr
     BufferedFile file;
     if (!file.open(path)) {
         *error = QStringLiteral("cannot create ") + path;
-        return -100;
+        return kStatusFail;
     }
     JsonOut j(file);
     j.raw("{\n");
@@ -262,9 +263,9 @@ int writeTruthFile(const Timeline& tl, const std::vector<std::pair<Product, QStr
     j.raw("\n]}\n");
     if (!file.close()) {
         *error = QStringLiteral("failed writing ") + path;
-        return -100;
+        return kStatusFail;
     }
-    return 100;
+    return kStatusOk;
 }
 
 } // namespace synth
