@@ -10,7 +10,9 @@ QString csaDatasetId(const QString& code, int spacecraft) {
     static const QRegularExpression fullId(QStringLiteral("^(C[1-4]|CL)_[A-Z0-9_]+$"));
     if (spacecraft < 1 || spacecraft > 4)
         return {};
-    static const QStringList distributions{"3DRL", "3DRH", "3DXL", "3DXH", "3DXPL", "3DXPH"};
+    // Every distribution code the data tab offers.
+    static const QStringList distributions{"3DRL",  "3DRH",    "3DXL",    "3DXH",     "3DXPL",
+                                           "3DXPH", "3DXLARL", "3DXLARH", "3DXPLARL", "3DXPLARH"};
     if (distributions.contains(code))
         return QStringLiteral("C%1_CP_TRN_%2_PSD").arg(spacecraft).arg(code);
     const QString legacy = datasetIdForCode(code, spacecraft);

@@ -22,6 +22,8 @@ TEST(CsaQuery, ProductCodesMapToTheIdentifiersTheFilesCarry) {
         {"3DXPH", 1, "C1_CP_TRN_3DXPH_PSD"},
         {"3DRL", 3, "C3_CP_TRN_3DRL_PSD"},
         {"3DXH", 2, "C2_CP_TRN_3DXH_PSD"},
+        {"3DXPLARL", 1, "C1_CP_TRN_3DXPLARL_PSD"},
+        {"3DXLARH", 4, "C4_CP_TRN_3DXLARH_PSD"},
         {"EFW_L3_P", 4, "C4_CP_EFW_L3_P"},
         {"FGM_SPIN", 2, "C2_CP_FGM_SPIN"},
         {"CL_SP_AUX", 3, "CL_SP_AUX"},
