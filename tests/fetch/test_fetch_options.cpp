@@ -1,6 +1,9 @@
 #include "tools/fetch/fetch_options.h"
 #include "tools/fetch/fetch_plan.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -83,5 +86,33 @@ TEST(FetchPlan, OneStepPerDataSetAndTouchedDay) {
             EXPECT_EQ(steps[i].day, c.days[i / 2]);
             EXPECT_EQ(steps[i].datasetId, i % 2 == 0 ? "C2_CP_TRN_3DXPH_PSD" : "CL_SP_AUX");
         }
+    }
+}
+
+TEST(FetchPlan, ADayIsCompleteWhileItsRecordAndEveryFileItNamesExist) {
+    QTemporaryDir out;
+    const FetchStep step{"FGM_SPIN", "C1_CP_FGM_SPIN", QDate(2001, 2, 1)};
+    const QString folder = out.filePath(step.datasetId);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile(folder + "/a.cdf").open(QIODevice::WriteOnly);
+    QFile(folder + "/b.cdf").open(QIODevice::WriteOnly);
+    QStringList files;
+    EXPECT_FALSE(stepComplete(out.path(), step, ArchiveFormat::Cdf, &files)); // no record yet
+    ASSERT_TRUE(recordCompletion(out.path(), step, ArchiveFormat::Cdf,
+                                 {folder + "/a.cdf", folder + "/b.cdf"}));
+    ASSERT_TRUE(stepComplete(out.path(), step, ArchiveFormat::Cdf, &files));
+    EXPECT_EQ(files, (QStringList{QDir(folder).absoluteFilePath("a.cdf"),
+                                  QDir(folder).absoluteFilePath("b.cdf")}));
+    EXPECT_FALSE(stepComplete(out.path(), step, ArchiveFormat::Cef, &files)); // other format
+
+    // A record that names a missing file, another folder, or a folder is not a complete day.
+    const QStringList broken[] = {{"a.cdf", "gone.cdf"}, {"../a.cdf"}, {".."}, {"."}, {}};
+    for (const QStringList& names : broken) {
+        QFile record(completionRecordPath(out.path(), step, ArchiveFormat::Cdf));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(names.join('\n').toUtf8());
+        record.close();
+        EXPECT_FALSE(stepComplete(out.path(), step, ArchiveFormat::Cdf, &files))
+            << qPrintable(names.join(','));
     }
 }

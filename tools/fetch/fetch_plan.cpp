@@ -37,8 +37,8 @@ bool stepComplete(const QString& outDir, const FetchStep& step, ArchiveFormat fo
         const QString name = QString::fromUtf8(line.trimmed());
         if (name.isEmpty())
             continue;
-        // Names without a folder part only: the record cannot point anywhere else.
-        if (name.contains('/') || !folder.exists(name))
+        // Plain file names only: the record cannot point anywhere else.
+        if (name.contains('/') || !QFileInfo(folder, name).isFile())
             return false;
         present << folder.absoluteFilePath(name);
     }
