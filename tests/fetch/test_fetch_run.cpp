@@ -169,6 +169,81 @@ TEST_F(FetchRunTest, WhatStaysMissingIsListedAndTheExitCodeSaysSo) {
     EXPECT_EQ(healed.targets.size(), 4);
 }
 
+// One data set's reply is broken or hostile while the others are good: the good files are kept
+// and named in the moments command, the broken one is reported by data set, day and reason,
+// nothing of it stays on disk, and the exit code says something is missing.
+TEST_F(FetchRunTest, ABadReplyForOneDataSetKeepsTheOthersAndNamesIt) {
+    const QString efw = "C1_CP_EFW_L3_P";
+    const QByteArray good =
+        tartest::archiveReply(efw, {{fileNameFor(efw, "20010201"), QByteArray(20000, 'e')}});
+    const QString top = "CSA_Download_1/" + efw + "/";
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"truncated tgz", good.left(good.size() / 2), "truncated or corrupt"},
+        {"link entry",
+         tartest::buildTar({{top + fileNameFor(efw, "20010201"), "e", tartest::Kind::File, {}},
+                            {top + "other.cdf", {}, tartest::Kind::Symlink, "/etc/passwd"}}),
+         "link entry"},
+        {"parent entry",
+         tartest::buildTar({{top + fileNameFor(efw, "20010201"), "e", tartest::Kind::File, {}},
+                            {top + "../../../../escaped.cdf", "x", tartest::Kind::File, {}}}),
+         "outside its folder"},
+        {"error page", "<html><body>Internal failure</body></html>", "error page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHttpServer server([&](const QString& target) {
+            if (QUrlQuery(QUrl(target)).queryItemValue("DATASET_ID") == efw)
+                return Response{200, c.reply, false};
+            return archiveAnswer(target);
+        });
+        QTemporaryDir run;
+        FetchOptions o = options(server);
+        o.end = o.start.addDays(1);
+        o.outDir = run.filePath("data");
+        const Outcome r = fetch(o);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.out.contains("Fetched 2, already present 0, missing 1 of 3"))
+            << qPrintable(r.out);
+        EXPECT_TRUE(r.out.contains("missing: " + efw + " 2001-02-01: ")) << qPrintable(r.out);
+        EXPECT_TRUE(r.out.contains(QLatin1String(c.reason))) << qPrintable(r.out);
+        EXPECT_EQ(
+            dataFilesBelow(o.outDir),
+            (QStringList{"C1_CP_FGM_SPIN/" + fileNameFor("C1_CP_FGM_SPIN", "20010201"),
+                         "C1_CP_TRN_3DXPH_PSD/" + fileNameFor("C1_CP_TRN_3DXPH_PSD", "20010201")}));
+        // Nothing of the broken reply: no file, no staging folder, no completion record.
+        QDirIterator left(o.outDir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+        while (left.hasNext()) {
+            const QString path = QDir(o.outDir).relativeFilePath(left.next());
+            EXPECT_FALSE(path.contains(efw + "/") || path.contains(".csa-")) << qPrintable(path);
+        }
+        EXPECT_FALSE(QFile::exists(run.filePath("escaped.cdf")));
+        // The good files still make the day's moments command.
+        QString command;
+        for (const QString& line : r.out.split('\n')) {
+            if (line.contains("toranmoments -o "))
+                command = line;
+        }
+        EXPECT_TRUE(command.contains(fileNameFor("C1_CP_TRN_3DXPH_PSD", "20010201")))
+            << qPrintable(r.out);
+        EXPECT_TRUE(command.contains(fileNameFor("C1_CP_FGM_SPIN", "20010201")));
+        EXPECT_FALSE(command.contains(efw));
+
+        // Once the archive answers well, only the broken data set is asked for again.
+        ScriptedHttpServer healed(archiveAnswer);
+        FetchOptions again = o;
+        again.archive = QUrl(QString("http://127.0.0.1:%1").arg(healed.port()));
+        EXPECT_EQ(fetch(again).code, 0);
+        ASSERT_EQ(healed.targets.size(), 1);
+        EXPECT_TRUE(healed.targets[0].contains("DATASET_ID=" + efw));
+    }
+}
+
 TEST(FetchCommand, HelpVersionAndBadOptions) {
     struct Case {
         QStringList args;
