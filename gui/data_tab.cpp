@@ -121,26 +121,34 @@ DataTab::DataTab(QWidget* parent) : QWidget(parent) {
                  "Select FGM B-field data if necessary");
 
     auto* loginGroup = new QGroupBox(tr("CAA login"), this);
-    loginGroup->setToolTip(tr("To download data, please enter your CAA username and password"));
+    // The account serves only the older service; the archive's public data needs none.
+    loginGroup->setToolTip(
+        tr("To download from the CAA (legacy), please enter your CAA username and password"));
     auto* loginGrid = new QGridLayout(loginGroup);
+    dataArchive = new QComboBox(loginGroup);
+    dataArchive->addItems({tr("CSA"), tr("CAA (legacy)")});
+    dataArchive->setToolTip(
+        tr("CSA: the Cluster Science Archive, public data without a login. CAA (legacy): the "
+           "older query service, with your CAA username and password"));
     authUser = new QLineEdit(loginGroup);
     authPass = new QLineEdit(loginGroup);
     authPass->setEchoMode(QLineEdit::Password);
-    loginGrid->addWidget(new QLabel(tr("Username"), loginGroup), 0, 0);
-    loginGrid->addWidget(authUser, 0, 1);
-    loginGrid->addWidget(new QLabel(tr("Password"), loginGroup), 1, 0);
-    loginGrid->addWidget(authPass, 1, 1);
+    loginGrid->addWidget(new QLabel(tr("Archive"), loginGroup), 0, 0);
+    loginGrid->addWidget(dataArchive, 0, 1);
+    loginGrid->addWidget(new QLabel(tr("Username"), loginGroup), 1, 0);
+    loginGrid->addWidget(authUser, 1, 1);
+    loginGrid->addWidget(new QLabel(tr("Password"), loginGroup), 2, 0);
+    loginGrid->addWidget(authPass, 2, 1);
     downloadData = new QPushButton(tr("&Download"), loginGroup);
     downloadData->setFixedWidth(kButtonWidth);
     downloadData->setToolTip(tr("Download selected data from the CAA"));
     availableData = new QPushButton(tr("&Available data"), loginGroup);
     availableData->setFixedWidth(kButtonWidth);
     availableData->setToolTip(tr("List all available data for the selected time interval"));
-    availableData->setEnabled(false);
     auto* loginButtons = new QHBoxLayout;
     loginButtons->addWidget(downloadData);
     loginButtons->addWidget(availableData);
-    loginGrid->addLayout(loginButtons, 2, 0, 1, 2);
+    loginGrid->addLayout(loginButtons, 3, 0, 1, 2);
 
     auto* timeRow = new QHBoxLayout;
     timeRow->addWidget(startGroup);
@@ -163,6 +171,20 @@ DataTab::DataTab(QWidget* parent) : QWidget(parent) {
     connect(copyTimeDate, &QPushButton::clicked, this, &DataTab::copyStartToStop);
     connect(downloadData, &QPushButton::clicked, this, &DataTab::slotDownloadData);
     connect(availableData, &QPushButton::clicked, this, &DataTab::slotAvailableData);
+    connect(dataArchive, &QComboBox::currentIndexChanged, this, &DataTab::archiveChanged);
+    archiveChanged();
+}
+
+ArchiveChoice DataTab::archiveChoice() const {
+    return dataArchive->currentIndex() == 1 ? ArchiveChoice::Legacy : ArchiveChoice::Csa;
+}
+
+void DataTab::archiveChanged() {
+    const bool legacy = archiveChoice() == ArchiveChoice::Legacy;
+    authUser->setEnabled(legacy);
+    authPass->setEnabled(legacy);
+    // The older service keeps no inventory that it would list.
+    availableData->setEnabled(!legacy);
 }
 
 // Setting one control fires the others' slots in turn; the cascade ends when no value changes.

@@ -1,8 +1,10 @@
 #pragma once
 
 // The "Download data" tab: the time interval, the spacecraft and the archive products to fetch,
-// and the archive login. Year, day of year and date of each end of the interval are kept
-// describing the same day.
+// the archive to ask and its login. Year, day of year and date of each end of the interval are
+// kept describing the same day.
+
+#include "gui/archive_choice.h"
 
 #include <QDate>
 #include <QWidget>
@@ -23,6 +25,8 @@ public:
     // limit follows the calendar (the end of the current year).
     static QDate latestDate();
 
+    ArchiveChoice archiveChoice() const;
+
     QSpinBox* stYearSpinBox;
     QSpinBox* stDoySpinBox;
     QDateEdit* stDateEdit;
@@ -39,6 +43,9 @@ public:
     QComboBox* dataAuxGSE;
     QComboBox* dataMagField;
 
+    // The Cluster Science Archive (the first item, the default) or the older query service. The
+    // login fields serve only the older service, "&Available data" only the newer one.
+    QComboBox* dataArchive;
     QLineEdit* authUser;
     QLineEdit* authPass;
 
@@ -54,6 +61,8 @@ public slots:
     void modifiedStopDoy(int doy);
     void modifiedStopDate(const QDate& date);
     void copyStartToStop();
+    // Enables the controls the chosen archive uses.
+    void archiveChanged();
 
     // --- Archive download (filled in by the download work) -------------------------------------
     void slotDownloadData();

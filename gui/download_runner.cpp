@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimeZone>
+#include <QUrl>
 #include <limits>
 
 namespace {
@@ -105,6 +106,14 @@ DownloadRunner::DownloadRunner(QObject* parent) : QObject(parent) {
     connect(&csa_, &ArchiveClient::progress, this, &DownloadRunner::transferProgress);
     connect(&csa_, &ArchiveClient::finished, this, &DownloadRunner::onCsaFinished);
     connect(&csa_, &ArchiveClient::inventoryFinished, this, &DownloadRunner::onInventory);
+}
+
+void DownloadRunner::setArchive(const ArchiveSettings& archive) {
+    download_.setArchive(archive);
+    csa_.setLimits(archive.limits);
+    const QUrl base(archive.csaUrl);
+    if (base.isValid() && !base.host().isEmpty())
+        csa_.setBaseUrl(base);
 }
 
 bool DownloadRunner::loginAcceptable(const QString& userName, const QString& passWord) {

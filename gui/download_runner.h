@@ -8,6 +8,7 @@
 #include "download/archive_download.h"
 #include "download/archive_settings.h"
 #include "download/csa_client.h"
+#include "gui/archive_choice.h"
 
 #include <QObject>
 #include <QString>
@@ -15,10 +16,6 @@
 
 class QLineEdit;
 class QProgressBar;
-
-// The archive the data tab asks: the Cluster Science Archive (public data, no login) or the older
-// query service that needs the user's archive account.
-enum class ArchiveChoice { Csa, Legacy };
 
 // The data tab's choices as the window shows them.
 struct DownloadForm {
@@ -47,7 +44,8 @@ class DownloadRunner : public QObject {
 public:
     explicit DownloadRunner(QObject* parent = nullptr);
 
-    void setArchive(const ArchiveSettings& archive) { download_.setArchive(archive); }
+    // Addresses and limits of both archives.
+    void setArchive(const ArchiveSettings& archive);
     void setCsaBaseUrl(const QUrl& base) { csa_.setBaseUrl(base); }
     // Milliseconds without progress before a transfer is given up.
     void setTimeout(int ms) {

@@ -9,6 +9,7 @@
 #include "support/test_paths.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDropEvent>
 #include <QFile>
@@ -105,6 +106,32 @@ TEST_F(WindowTabs, CopyStartToStopAndDateLimits) {
     EXPECT_EQ(tab.stYearSpinBox->maximum(), last.year());
     EXPECT_EQ(tab.spYearSpinBox->value(), 2024);
     EXPECT_EQ(tab.spDoySpinBox->value(), 305);
+}
+
+// The Cluster Science Archive is the default and needs no login; the older service uses the
+// login and has no inventory to list.
+TEST_F(WindowTabs, ArchiveChoiceSetsWhichDownloadControlsServe) {
+    DataTab tab;
+    tab.show(); // keyboard choice of the combo needs a shown widget
+    EXPECT_EQ(tab.dataArchive->currentIndex(), 0);
+    EXPECT_EQ(tab.archiveChoice(), ArchiveChoice::Csa);
+    EXPECT_FALSE(tab.authUser->isEnabled());
+    EXPECT_FALSE(tab.authPass->isEnabled());
+    EXPECT_TRUE(tab.availableData->isEnabled());
+    EXPECT_TRUE(tab.downloadData->isEnabled());
+
+    QTest::keyClick(tab.dataArchive, Qt::Key_Down);
+    EXPECT_EQ(tab.archiveChoice(), ArchiveChoice::Legacy);
+    EXPECT_TRUE(tab.authUser->isEnabled());
+    EXPECT_TRUE(tab.authPass->isEnabled());
+    EXPECT_EQ(tab.authPass->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(tab.availableData->isEnabled());
+    EXPECT_TRUE(tab.downloadData->isEnabled());
+
+    QTest::keyClick(tab.dataArchive, Qt::Key_Up);
+    EXPECT_EQ(tab.archiveChoice(), ArchiveChoice::Csa);
+    EXPECT_FALSE(tab.authUser->isEnabled());
+    EXPECT_TRUE(tab.availableData->isEnabled());
 }
 
 TEST_F(WindowTabs, FileDialogsFillOrClearTheirRow) {

@@ -408,6 +408,25 @@ TEST_F(CsaDownloadTest, FailuresLeaveNoFolderBehind) {
     }
 }
 
+// The window's archive settings reach the archive client: its address and its limits.
+TEST_F(CsaDownloadTest, ArchiveSettingsGiveTheAddressAndTheLimits) {
+    const QByteArray big = csaReply("C1_CP_TRN_3DXPL_PSD", toran::test::generatedInputs().leea);
+    ScriptedHttpServer server(QList<Response>(5, {200, big}));
+    ArchiveSettings settings;
+    settings.csaUrl = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+    settings.limits.maxDownloadBytes = big.size() / 2;
+    runner.setArchive(settings);
+    runner.setTimeout(10000);
+    ASSERT_TRUE(runner.slotDownloadData(csaForm(out.path()), &password));
+    ASSERT_TRUE(toran::test::waitUntil([this] { return aborted > 0 || delivered > 0; }, 30000));
+    EXPECT_EQ(server.targets.size(), 5);
+    EXPECT_EQ(aborted, 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().join('\n').contains("larger than the limit"))
+        << boxes.first().join(" / ").toStdString();
+    EXPECT_TRUE(leftFiles().isEmpty()) << leftFiles().join(", ").toStdString();
+}
+
 TEST_F(CsaDownloadTest, AvailableDataListsTheInventory) {
     const QByteArray header = "start_time,end_time,num_instances\n";
     QList<Response> script{{200, header + "2001-02-01 12:00:00,2001-02-01 13:00:00,900\n"}};
