@@ -21,7 +21,9 @@ struct PolarFactors {
     double t2 = 0.0, t4 = 0.0, t6 = 0.0, t7 = 0.0, t9 = 0.0, t10 = 0.0;
 };
 
-// Weight of a bin [lo, hi) under the energy restriction; 0 drops it.
+// Weight of a bin [lo, hi) under the energy restriction; 0 drops it. A bin whose upper edge lies on
+// the lower limit is wholly below the range: it must not be taken whole, or a limit set on a bin
+// edge would count that bin in full.
 double restrictionWeight(int status, int type, double lo, double hi, double low, double high) {
     if (status == 0)
         return 1.0;
@@ -31,7 +33,7 @@ double restrictionWeight(int status, int type, double lo, double hi, double low,
         return (lo >= low && hi < high) ? 1.0 : 0.0;
     if (type != 1)
         return 0.0;
-    if (!(hi >= low && lo < high))
+    if (!(hi > low && lo < high))
         return 0.0;
     const bool lowInside = lo <= low && low < hi;
     const bool highInside = lo <= high && high < hi;

@@ -132,6 +132,9 @@ TEST_F(OneSensor, RestrictedEnergyWeights) {
         {1, 0.0, lo + 0.4 * width, 0.4},              // upper limit inside
         {1, lo + 0.2 * width, lo + 0.7 * width, 0.5}, // both inside one bin
         {1, hi + 1.0, hi + 100.0, 0.0},               // above the bin
+        {1, hi, hi + 100.0, 0.0},                     // lower limit on the upper edge
+        {1, 0.0, lo, 0.0},                            // upper limit on the lower edge
+        {1, lo, hi, 1.0},                             // limits on both edges
         {0, lo - 0.001, hi + 0.001, 1.0},             // normal: whole bin inside
         {0, lo + 0.1 * width, hi + 100.0, 0.0},       // normal: cut bin dropped
     };
