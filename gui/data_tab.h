@@ -5,8 +5,11 @@
 // describing the same day.
 
 #include <QDate>
+#include <QString>
 #include <QWidget>
 
+class DownloadRunner;
+struct DownloadForm;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -38,6 +41,9 @@ public:
     QComboBox* dataPotential;
     QComboBox* dataAuxGSE;
     QComboBox* dataMagField;
+    // Where to download from: the Cluster Science Archive (index 0, no login) or the older CAA
+    // query service (index 1, with the login below).
+    QComboBox* dataArchive;
 
     QLineEdit* authUser;
     QLineEdit* authPass;
@@ -45,6 +51,15 @@ public:
     QPushButton* downloadData;
     QPushButton* availableData;
     QPushButton* copyTimeDate;
+
+    // Fetches the chosen data; the main window shows its progress, texts and files.
+    DownloadRunner* downloadRunner;
+    // The run's output directory: a download's data directory is made below it.
+    QString userDirOut;
+
+    // The tab's choices as a download request (no password: that is read from its field only
+    // when a download starts).
+    DownloadForm downloadForm() const;
 
 public slots:
     void modifiedStartYear(int year);
@@ -55,9 +70,14 @@ public slots:
     void modifiedStopDate(const QDate& date);
     void copyStartToStop();
 
-    // --- Archive download (filled in by the download work) -------------------------------------
     void slotDownloadData();
     void slotAvailableData();
+    // The login is asked for by the CAA query service only; only the Cluster Science Archive
+    // lists what it holds.
+    void slotArchiveChosen(int index);
+
+signals:
+    void downloadAborted();
 
 private:
     void modifiedYear(QSpinBox* year, QSpinBox* doy, QDateEdit* date);

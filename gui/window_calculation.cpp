@@ -112,6 +112,7 @@ void Window::generateMomentsDo(int whatToDo, const QString& plotFile) {
     calculationThread->clearStop();
     awaitingOutcome_ = true;
     generateMomentsAction->setEnabled(false);
+    resetProgressBar(); // a download may have left it counting bytes
     calculationThread->start(QThread::InheritPriority);
 }
 
@@ -126,7 +127,7 @@ void Window::displayMessage(int status, const QString& message, int numRecords) 
                 tr("Done, written %1 records to the output file").arg(numRecords), kMessageMillis);
         else
             statusBar()->showMessage(tr("Done"), kMessageMillis);
-        progressBar->reset();
+        resetProgressBar();
         return;
     }
     statusBar()->showMessage(tr("Error"), kMessageMillis);
