@@ -137,6 +137,9 @@ private:
 
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_;
+    // The moments file the last calculation wrote, which a replot draws (empty before the first:
+    // a replot then draws the file the output dialog names).
+    QString lastMomentsDir_, lastMomentsFile_;
     bool stopping_ = false;        // a quit stopped the running calculation
     bool awaitingOutcome_ = false; // a calculation was started and its outcome not yet shown
 };

@@ -71,7 +71,9 @@ TEST_F(WindowPlots, MomentsPlotIsShownReplottedAndSaved) {
     const QImage first = shown(w.momentsWindow);
     ASSERT_EQ(first.size(), plotSize);
 
-    // One panel fewer is another picture of the same size.
+    // One panel fewer is another picture of the same size, drawn from the file just written
+    // whatever the output dialog names now.
+    w.outputWindow->outputFileEdit->setText(QStringLiteral("not-written.cef"));
     QTest::mouseClick(w.spectroViewerAction, Qt::LeftButton);
     EXPECT_TRUE(w.plotWindow->isVisible());
     // On its box: the check box's grid cell is wider than what it answers clicks on.
