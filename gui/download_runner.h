@@ -47,7 +47,11 @@ class DownloadRunner : public QObject {
 public:
     explicit DownloadRunner(QObject* parent = nullptr);
 
-    void setArchive(const ArchiveSettings& archive) { download_.setArchive(archive); }
+    // The query service's address and the limits of what either archive's download may bring.
+    void setArchive(const ArchiveSettings& archive) {
+        download_.setArchive(archive);
+        csa_.setLimits(archive.limits);
+    }
     void setCsaBaseUrl(const QUrl& base) { csa_.setBaseUrl(base); }
     // Milliseconds without progress before a transfer is given up.
     void setTimeout(int ms) {
