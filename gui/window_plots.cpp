@@ -26,7 +26,7 @@ void Window::displayMomentsPlotImage(const QImage& image) {
 }
 
 void Window::makeSpectrogram(const QString& plotFile) {
-    SpectrogramInputs inputs;
+    SpectrogramWindowInputs inputs;
     inputs.fileToran1 = filesTabPage->editFileToran1->text();
     inputs.fileToran2 = filesTabPage->editFileToran2->text();
     inputs.filePotential = filesTabPage->editFilePotential->text();
