@@ -193,4 +193,24 @@ TEST_F(WindowDownload, RefusedConnectionIsToldAndChangesNothing) {
     EXPECT_EQ(w.progressBar->maximum(), 100);
 }
 
+TEST_F(WindowDownload, AvailableDataIsListedInABox) {
+    const QByteArray header = "start_time,end_time,num_instances\n";
+    QList<Response> script{{200, header + "2000-01-01 00:00:00,2000-01-01 23:59:59,900\n"}};
+    for (int i = 0; i < 3; ++i)
+        script << Response{200, header};
+    ScriptedHttpServer server(script);
+    pointAt(QStringLiteral("csa"), server.port());
+    ScriptedDialogs dialogs;
+    Window w(QString(), &dialogs);
+
+    QTest::mouseClick(w.dataTabPage->availableData, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !dialogs.information.empty() || !dialogs.errors.empty(); }, 30000));
+    ASSERT_EQ(dialogs.information.size(), 1u);
+    ASSERT_EQ(dialogs.information[0].size(), 1);
+    EXPECT_TRUE(dialogs.information[0][0].contains(csaDatasetId(QStringLiteral("3DRL"), 1)));
+    EXPECT_TRUE(dialogs.information[0][0].contains(QStringLiteral("900")));
+    EXPECT_TRUE(filesTab(w).join(QString()).isEmpty());
+}
+
 } // namespace
