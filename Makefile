@@ -49,7 +49,8 @@ test-package:
 	scripts/test-package
 
 # Pictures of the window (main window with both tabs, both dialogs, the window after a calculation
-# with its moments plot) in build/screenshots/, on a virtual X server when xvfb-run is there.
+# with its moments plot, the plot window and both image windows) in build/screenshots/, on a
+# virtual X server when xvfb-run is there.
 screenshots: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build build/test -j $(JOBS) --target toranmoments-screenshots

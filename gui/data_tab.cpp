@@ -1,5 +1,8 @@
 #include "gui/data_tab.h"
 
+#include "app/cli/persisted_defaults.h"
+#include "download/archive_settings.h"
+#include "gui/download_runner.h"
 #include "timeutil/time_utils.h"
 
 #include <QComboBox>
@@ -10,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,36 +124,32 @@ DataTab::DataTab(QWidget* parent) : QWidget(parent) {
     dataMagField =
         addCombo(dataGrid, dataGroup, 5, "Magnetic field", {QStringLiteral("FGM_SPIN"), QString()},
                  "Select FGM B-field data if necessary");
+    dataArchive = addCombo(dataGrid, dataGroup, 6, "Archive",
+                           {QStringLiteral("CSA"), QStringLiteral("CAA query")},
+                           "Download from the Cluster Science Archive (public, no login) or from "
+                           "the CAA query service (with your CAA username and password)");
 
     auto* loginGroup = new QGroupBox(tr("CAA login"), this);
-    // The account serves only the older service; the archive's public data needs none.
-    loginGroup->setToolTip(
-        tr("To download from the CAA (legacy), please enter your CAA username and password"));
+    loginGroup->setToolTip(tr("To download data, please enter your CAA username and password"));
     auto* loginGrid = new QGridLayout(loginGroup);
-    dataArchive = new QComboBox(loginGroup);
-    dataArchive->addItems({tr("CSA"), tr("CAA (legacy)")});
-    dataArchive->setToolTip(
-        tr("CSA: the Cluster Science Archive, public data without a login. CAA (legacy): the "
-           "older query service, with your CAA username and password"));
     authUser = new QLineEdit(loginGroup);
     authPass = new QLineEdit(loginGroup);
     authPass->setEchoMode(QLineEdit::Password);
-    loginGrid->addWidget(new QLabel(tr("Archive"), loginGroup), 0, 0);
-    loginGrid->addWidget(dataArchive, 0, 1);
-    loginGrid->addWidget(new QLabel(tr("Username"), loginGroup), 1, 0);
-    loginGrid->addWidget(authUser, 1, 1);
-    loginGrid->addWidget(new QLabel(tr("Password"), loginGroup), 2, 0);
-    loginGrid->addWidget(authPass, 2, 1);
+    loginGrid->addWidget(new QLabel(tr("Username"), loginGroup), 0, 0);
+    loginGrid->addWidget(authUser, 0, 1);
+    loginGrid->addWidget(new QLabel(tr("Password"), loginGroup), 1, 0);
+    loginGrid->addWidget(authPass, 1, 1);
     downloadData = new QPushButton(tr("&Download"), loginGroup);
     downloadData->setFixedWidth(kButtonWidth);
     downloadData->setToolTip(tr("Download selected data from the CAA"));
     availableData = new QPushButton(tr("&Available data"), loginGroup);
     availableData->setFixedWidth(kButtonWidth);
     availableData->setToolTip(tr("List all available data for the selected time interval"));
+    availableData->setEnabled(false);
     auto* loginButtons = new QHBoxLayout;
     loginButtons->addWidget(downloadData);
     loginButtons->addWidget(availableData);
-    loginGrid->addLayout(loginButtons, 3, 0, 1, 2);
+    loginGrid->addLayout(loginButtons, 2, 0, 1, 2);
 
     auto* timeRow = new QHBoxLayout;
     timeRow->addWidget(startGroup);
@@ -171,20 +172,20 @@ DataTab::DataTab(QWidget* parent) : QWidget(parent) {
     connect(copyTimeDate, &QPushButton::clicked, this, &DataTab::copyStartToStop);
     connect(downloadData, &QPushButton::clicked, this, &DataTab::slotDownloadData);
     connect(availableData, &QPushButton::clicked, this, &DataTab::slotAvailableData);
-    connect(dataArchive, &QComboBox::currentIndexChanged, this, &DataTab::archiveChanged);
-    archiveChanged();
-}
 
-ArchiveChoice DataTab::archiveChoice() const {
-    return dataArchive->currentIndex() == 1 ? ArchiveChoice::Legacy : ArchiveChoice::Csa;
-}
-
-void DataTab::archiveChanged() {
-    const bool legacy = archiveChoice() == ArchiveChoice::Legacy;
-    authUser->setEnabled(legacy);
-    authPass->setEnabled(legacy);
-    // The older service keeps no inventory that it would list.
-    availableData->setEnabled(!legacy);
+    // The archives' addresses come from the program's settings store ("download/..." keys), so
+    // a site or a test can point the tab at another server; nothing of the login is kept there.
+    downloadRunner = new DownloadRunner(this);
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                    PersistedDefaultsStore::organizationName(),
+                    PersistedDefaultsStore::applicationName());
+    const ArchiveSettings archive = loadArchiveSettings(store);
+    downloadRunner->setArchive(archive);
+    downloadRunner->setCsaBaseUrl(QUrl(archive.csaUrl));
+    connect(downloadRunner, &DownloadRunner::downloadAborted, this, &DataTab::downloadAborted);
+    connect(dataArchive, &QComboBox::currentIndexChanged, this, &DataTab::slotArchiveChosen);
+    dataArchive->setCurrentIndex(archive.backend == QLatin1String("legacy") ? 1 : 0);
+    slotArchiveChosen(dataArchive->currentIndex());
 }
 
 // Setting one control fires the others' slots in turn; the cascade ends when no value changes.
@@ -238,10 +239,39 @@ void DataTab::copyStartToStop() {
     spTimeEdit->setTime(stTimeEdit->time());
 }
 
+ArchiveChoice DataTab::archiveChoice() const {
+    return dataArchive->currentIndex() == 1 ? ArchiveChoice::Legacy : ArchiveChoice::Csa;
+}
+
+DownloadForm DataTab::downloadForm() const {
+    DownloadForm form;
+    form.archive = archiveChoice();
+    form.spacecraft = dataScn->currentText();
+    form.toran1 = dataToran1->currentText();
+    form.toran2 = dataToran2->currentText();
+    form.potential = dataPotential->currentText();
+    form.auxGSE = dataAuxGSE->currentText();
+    form.magField = dataMagField->currentText();
+    form.startDate = stDateEdit->text();
+    form.startTime = stTimeEdit->text();
+    form.stopDate = spDateEdit->text();
+    form.stopTime = spTimeEdit->text();
+    form.userName = authUser->text();
+    form.outputDirectory = userDirOut;
+    return form;
+}
+
 void DataTab::slotDownloadData() {
-    // Filled in by the archive download of the window.
+    downloadRunner->slotDownloadData(downloadForm(), authPass);
 }
 
 void DataTab::slotAvailableData() {
-    // Filled in by the archive download of the window.
+    downloadRunner->slotAvailableData(downloadForm(), authPass->text());
+}
+
+void DataTab::slotArchiveChosen(int index) {
+    const bool legacy = index == 1;
+    authUser->setEnabled(legacy);
+    authPass->setEnabled(legacy);
+    availableData->setEnabled(!legacy);
 }

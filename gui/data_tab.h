@@ -7,8 +7,11 @@
 #include "gui/archive_choice.h"
 
 #include <QDate>
+#include <QString>
 #include <QWidget>
 
+class DownloadRunner;
+struct DownloadForm;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -42,16 +45,25 @@ public:
     QComboBox* dataPotential;
     QComboBox* dataAuxGSE;
     QComboBox* dataMagField;
-
-    // The Cluster Science Archive (the first item, the default) or the older query service. The
-    // login fields serve only the older service, "&Available data" only the newer one.
+    // Where to download from: the Cluster Science Archive (index 0, no login) or the older CAA
+    // query service (index 1, with the login below).
     QComboBox* dataArchive;
+
     QLineEdit* authUser;
     QLineEdit* authPass;
 
     QPushButton* downloadData;
     QPushButton* availableData;
     QPushButton* copyTimeDate;
+
+    // Fetches the chosen data; the main window shows its progress, texts and files.
+    DownloadRunner* downloadRunner;
+    // The run's output directory: a download's data directory is made below it.
+    QString userDirOut;
+
+    // The tab's choices as a download request (no password: that is read from its field only
+    // when a download starts).
+    DownloadForm downloadForm() const;
 
 public slots:
     void modifiedStartYear(int year);
@@ -61,12 +73,14 @@ public slots:
     void modifiedStopDoy(int doy);
     void modifiedStopDate(const QDate& date);
     void copyStartToStop();
-    // Enables the controls the chosen archive uses.
-    void archiveChanged();
-
-    // --- Archive download (filled in by the download work) -------------------------------------
     void slotDownloadData();
     void slotAvailableData();
+    // The login is asked for by the CAA query service only; only the Cluster Science Archive
+    // lists what it holds.
+    void slotArchiveChosen(int index);
+
+signals:
+    void downloadAborted();
 
 private:
     void modifiedYear(QSpinBox* year, QSpinBox* doy, QDateEdit* date);

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-void fillSpectrogramThread(const PlotWindow& controls, const SpectrogramInputs& inputs,
+void fillSpectrogramThread(const PlotWindow& controls, const SpectrogramWindowInputs& inputs,
                            const QString& fileSave, generateSpectrogramThread* thread) {
     thread->yMin = leadingDouble(controls.spectroYmin->text());
     thread->yMax = leadingDouble(controls.spectroYmax->text());
@@ -55,7 +55,8 @@ bool SpectrogramRunner::isRunning() const {
     return spectrogramThread_->isRunning();
 }
 
-bool SpectrogramRunner::makeSpectrogram(const QString& fileSave, const SpectrogramInputs& inputs) {
+bool SpectrogramRunner::makeSpectrogram(const QString& fileSave,
+                                        const SpectrogramWindowInputs& inputs) {
     if (spectrogramThread_->isRunning())
         return false;
     fillSpectrogramThread(*controls_, inputs, fileSave, spectrogramThread_);

@@ -15,7 +15,7 @@ class QImage;
 
 // What the main window contributes to a spectrogram run: its input files, the potential offsets
 // as typed and the page size of the plot settings.
-struct SpectrogramInputs {
+struct SpectrogramWindowInputs {
     QString fileToran1, fileToran2, filePotential;
     QString potentialOffset1, potentialOffset2;
     int potentialOffset2Units = 1; // 0 energy bins, 1 eV
@@ -24,7 +24,7 @@ struct SpectrogramInputs {
 
 // Copies the controls and inputs into the thread's values (limits read as numbers; a text that
 // is no number gives 0).
-void fillSpectrogramThread(const PlotWindow& controls, const SpectrogramInputs& inputs,
+void fillSpectrogramThread(const PlotWindow& controls, const SpectrogramWindowInputs& inputs,
                            const QString& fileSave, generateSpectrogramThread* thread);
 
 class SpectrogramRunner : public QObject {
@@ -35,7 +35,7 @@ public:
 
     // Starts a run unless one is busy (then nothing happens and false is returned). An empty
     // fileSave: the image is not saved.
-    bool makeSpectrogram(const QString& fileSave, const SpectrogramInputs& inputs);
+    bool makeSpectrogram(const QString& fileSave, const SpectrogramWindowInputs& inputs);
     bool isRunning() const;
     generateSpectrogramThread* thread() const { return spectrogramThread_; }
 

@@ -13,6 +13,11 @@ void ModalUserDialogs::errorBox(QWidget* parent, const QStringList& texts) {
     box.exec();
 }
 
+void ModalUserDialogs::informationBox(QWidget* parent, const QString& title,
+                                      const QStringList& lines) {
+    QMessageBox::information(parent, title, lines.join(QLatin1Char('\n')));
+}
+
 bool ModalUserDialogs::askYesNo(QWidget* parent, const QString& title, const QString& question) {
     return QMessageBox::question(parent, title, question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;

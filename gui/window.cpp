@@ -7,6 +7,9 @@
 #include "gui/files_tab.h"
 #include "gui/integration_window.h"
 #include "gui/output_window.h"
+#include "gui/plot_image_window.h"
+#include "gui/plot_window.h"
+#include "gui/spectrogram_runner.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -101,6 +104,8 @@ Window::Window(const QString& fileToLoad, UserDialogs* dialogs)
     outputWindow->outputFileEdit->setText(userFileOut);
     connect(outputWindow->outputDirectoryEdit, &QLineEdit::textChanged, this,
             &Window::slotModifiedOutputDir);
+    buildPlotWindows();
+    connectDownload();
 
     setAcceptDrops(true);
     loadSettings();
@@ -215,6 +220,27 @@ void Window::buildLayout() {
     connect(quitAction, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void Window::buildPlotWindows() {
+    plotWindow = new PlotWindow(this);
+    plotWindow->setWindowFlag(Qt::Window);
+    plotWindow->setSaveFileChooser([this](QWidget* parent) {
+        return dialogs_->saveFileName(parent, QStringLiteral("png files (*.png)"));
+    });
+    momentsWindow = new PlotMoments(static_cast<int>(myPML.plotWidth),
+                                    static_cast<int>(myPML.plotHeight), this);
+    spectrogramWindow = new PlotSpectrogram(static_cast<int>(myPML.plotWidthSpectro),
+                                            static_cast<int>(myPML.plotHeightSpectro), this);
+
+    spectrogramRunner = new SpectrogramRunner(plotWindow, spectrogramWindow, this);
+    spectrogramThread = spectrogramRunner->thread();
+    connect(
+        spectrogramRunner, &SpectrogramRunner::statusText, this,
+        [this](const QString& text, int timeoutMs) { statusBar()->showMessage(text, timeoutMs); });
+    connect(spectrogramRunner, &SpectrogramRunner::errorBox, this, &Window::errorBox);
+    connect(plotWindow, &PlotWindow::remakeMomentsPlot, this, &Window::generateMomentsPlotOnly);
+    connect(plotWindow, &PlotWindow::makeSpectrogramPlot, this, &Window::makeSpectrogram);
+}
+
 void Window::showDialog(QWidget* dialog) {
     dialog->show();
     dialog->setMaximumSize(dialog->minimumSizeHint());
@@ -236,6 +262,7 @@ void Window::errorBox(const QStringList& texts) {
 
 void Window::slotModifiedOutputDir(const QString& dir) {
     userDirOut = dir;
+    dataTabPage->userDirOut = dir;
 }
 
 // Quitting while a calculation runs asks first; the run then ends before its next spin and
@@ -251,7 +278,10 @@ void Window::closeEvent(QCloseEvent* event) {
         calculationThread->requestStop();
         calculationThread->wait();
     }
-    integrationWindow->close();
-    outputWindow->close();
+    for (QWidget* other :
+         {static_cast<QWidget*>(integrationWindow), static_cast<QWidget*>(outputWindow),
+          static_cast<QWidget*>(plotWindow), static_cast<QWidget*>(momentsWindow),
+          static_cast<QWidget*>(spectrogramWindow)})
+        other->close();
     event->accept();
 }

@@ -18,6 +18,12 @@ class DataTab;
 class FilesTab;
 class IntegrationWindow;
 class OutputWindow;
+class PlotMoments;
+class PlotSpectrogram;
+class PlotWindow;
+class SpectrogramRunner;
+class generateSpectrogramThread;
+struct DownloadResult;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -47,9 +53,15 @@ public:
         *loadSMXAction, *saveSMXAction, *quitAction;
 
     calculateMomentsThread* calculationThread;
+    // Draws the spectrograms on its own thread and shows them in spectrogramWindow.
+    SpectrogramRunner* spectrogramRunner;
+    generateSpectrogramThread* spectrogramThread;
 
     IntegrationWindow* integrationWindow;
     OutputWindow* outputWindow;
+    PlotWindow* plotWindow;
+    PlotMoments* momentsWindow;
+    PlotSpectrogram* spectrogramWindow;
 
     QLineEdit* potentialOffset1;
     QLineEdit* potentialOffset2;
@@ -92,13 +104,18 @@ public slots:
     // the names that are no input of a calculation.
     QStringList fillFilesByContent(const QStringList& fileNames);
 
-    // --- Plot window, image windows and spectrogram (filled in by the plot window work) -------
     void displayPlot();
     void displayMomentsPlotImage(const QImage& image);
-    void displaySpectrogramPlotImage(const QImage& image);
+    // A spectrogram of the files tab's inputs with the plot window's choices; nothing happens
+    // while one is being made. An empty plotFile: the image is not saved.
     void makeSpectrogram(const QString& plotFile);
-    void slotUpdateStatusBarSpectro();
-    void displayMessageSpectro(int status);
+
+    // The archive download of the data tab: progress of the transfer, the files it brought,
+    // the lines the archive lists as available, and a failed or refused download.
+    void slotTransferProgress(qint64 received, qint64 total);
+    void slotFilesDownloaded(const DownloadResult& roles);
+    void slotAvailableDataListed(const QStringList& lines);
+    void downloadAborted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,9 +131,15 @@ private:
     void applySettings(const ToranmomentsParser& settings);
     void showDialog(QWidget* dialog);
     void buildLayout();
+    void buildPlotWindows();
+    void connectDownload();
+    void resetProgressBar();
 
     std::unique_ptr<UserDialogs> ownDialogs_;
     UserDialogs* dialogs_;
+    // The moments file the last calculation wrote, which a replot draws (empty before the first:
+    // a replot then draws the file the output dialog names).
+    QString lastMomentsDir_, lastMomentsFile_;
     bool stopping_ = false;        // a quit stopped the running calculation
     bool awaitingOutcome_ = false; // a calculation was started and its outcome not yet shown
 };

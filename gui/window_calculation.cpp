@@ -104,6 +104,10 @@ void Window::generateMomentsDo(int whatToDo, const QString& plotFile) {
     calculationThread->fileMagField = userFileMagField;
     calculationThread->fileOut = userFileOut;
     calculationThread->dirOut = userDirOut;
+    if (whatToDo == calculateMomentsThread::kPlotOnly && !lastMomentsFile_.isEmpty()) {
+        calculationThread->fileOut = lastMomentsFile_;
+        calculationThread->dirOut = lastMomentsDir_;
+    }
     calculationThread->format = outputWindow->format();
     calculationThread->myWML = &myWML;
     calculationThread->myPML = &myPML;
@@ -112,6 +116,7 @@ void Window::generateMomentsDo(int whatToDo, const QString& plotFile) {
     calculationThread->clearStop();
     awaitingOutcome_ = true;
     generateMomentsAction->setEnabled(false);
+    resetProgressBar(); // a download may have left it counting bytes
     calculationThread->start(QThread::InheritPriority);
 }
 
@@ -121,12 +126,15 @@ void Window::displayMessage(int status, const QString& message, int numRecords) 
     if (stopping_)
         return;
     if (status == kStatusOk) {
-        if (numRecords >= 0)
+        if (numRecords >= 0) {
+            lastMomentsDir_ = calculationThread->dirOut;
+            lastMomentsFile_ = calculationThread->fileOut;
             statusBar()->showMessage(
                 tr("Done, written %1 records to the output file").arg(numRecords), kMessageMillis);
-        else
+        } else {
             statusBar()->showMessage(tr("Done"), kMessageMillis);
-        progressBar->reset();
+        }
+        resetProgressBar();
         return;
     }
     statusBar()->showMessage(tr("Error"), kMessageMillis);

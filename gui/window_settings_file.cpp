@@ -8,6 +8,7 @@
 #include "gui/files_tab.h"
 #include "gui/integration_window.h"
 #include "gui/output_window.h"
+#include "gui/plot_window.h"
 #include "gui/window.h"
 
 #include <QCheckBox>
@@ -240,10 +241,13 @@ void Window::loadSettings() {
     defaults.include = outputWindow->includes();
     defaults.filters = outputWindow->filters();
     defaults.cdfOutput = outputWindow->format() == MomentsFormat::Cdf;
+    // The plot window's boxes as built; a key the store lacks leaves its box so.
     defaults.plot = myPML;
+    plotWindow->readMomentsSelection(&defaults.plot);
     loadPersistedDefaults(defaults);
     outputWindow->setIncludes(defaults.include);
     outputWindow->setFilters(defaults.filters);
     outputWindow->setFormat(defaults.cdfOutput ? MomentsFormat::Cdf : MomentsFormat::Cef);
+    plotWindow->applyMomentsSelection(defaults.plot);
     myPML = defaults.plot;
 }

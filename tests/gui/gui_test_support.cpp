@@ -18,6 +18,10 @@ void ScriptedDialogs::errorBox(QWidget*, const QStringList& texts) {
     errors.push_back(texts);
 }
 
+void ScriptedDialogs::informationBox(QWidget*, const QString&, const QStringList& lines) {
+    information.push_back(lines);
+}
+
 bool ScriptedDialogs::askYesNo(QWidget*, const QString&, const QString& question) {
     questions << question;
     return answerYes;

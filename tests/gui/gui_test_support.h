@@ -18,16 +18,18 @@ namespace guitest {
 class ScriptedDialogs : public UserDialogs {
 public:
     void errorBox(QWidget* parent, const QStringList& texts) override;
+    void informationBox(QWidget* parent, const QString& title, const QStringList& lines) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& question) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
     QString directory(QWidget* parent, const QString& caption) override;
 
-    std::vector<QStringList> errors; // every error box, in order
-    QStringList questions;           // every question asked
-    bool answerYes = true;           // the answer to every question
-    std::deque<QString> fileAnswers; // answers of the file and directory choosers, in order
-    QStringList filters;             // the filter (or caption) of each chooser opened
+    std::vector<QStringList> errors;      // every error box, in order
+    std::vector<QStringList> information; // the lines of every information box, in order
+    QStringList questions;                // every question asked
+    bool answerYes = true;                // the answer to every question
+    std::deque<QString> fileAnswers;      // answers of the file and directory choosers, in order
+    QStringList filters;                  // the filter (or caption) of each chooser opened
 };
 
 // A few spins of spacecraft 1, constant plasma, with the given products written as CEF files into

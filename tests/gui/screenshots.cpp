@@ -1,5 +1,6 @@
 // Writes PNG pictures of the window for the documentation: the main window with each tab, both
-// dialogs, and the window after a calculation on generated data with its moments plot.
+// dialogs, the window after a calculation on generated data with its moments plot, the plot
+// window, and the moments and spectrogram image windows.
 // Usage: toranmoments-screenshots OUTPUT_DIR
 
 #include "app/cli/persisted_defaults.h"
@@ -7,6 +8,8 @@
 #include "gui/files_tab.h"
 #include "gui/integration_window.h"
 #include "gui/output_window.h"
+#include "gui/plot_image_window.h"
+#include "gui/plot_window.h"
 #include "gui/user_dialogs.h"
 #include "gui/window.h"
 #include "plot/default_font_size.h"
@@ -32,6 +35,7 @@ namespace {
 class SilentDialogs : public UserDialogs {
 public:
     void errorBox(QWidget*, const QStringList& texts) override { errors << texts.join(' '); }
+    void informationBox(QWidget*, const QString&, const QStringList&) override {}
     bool askYesNo(QWidget*, const QString&, const QString&) override { return true; }
     QString openFileName(QWidget*, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&) override { return {}; }
@@ -101,9 +105,6 @@ int main(int argc, char** argv) {
     ok = save(w.integrationWindow, outDir + QStringLiteral("/integration-dialog.png")) && ok;
     w.integrationWindow->hide();
 
-    // Without the plot window's spectrogram panel, whose energy axis the moments plot would
-    // otherwise lend to the density panel.
-    w.myPML.includeSpectrogram = false;
     w.generateMoments();
     const bool finished =
         QTest::qWaitFor([&w] { return w.generateMomentsAction->isEnabled(); }, 300000);
@@ -123,6 +124,18 @@ int main(int argc, char** argv) {
     painter.end();
     ok = both.save(outDir + QStringLiteral("/window-after-calculation.png")) && ok;
     ok = plot.save(outDir + QStringLiteral("/moments-plot.png")) && ok;
+    ok = save(w.momentsWindow, outDir + QStringLiteral("/moments-window.png")) && ok;
+    w.displayPlot();
+    ok = save(w.plotWindow, outDir + QStringLiteral("/plot-window.png")) && ok;
+
+    QTest::mouseClick(w.plotWindow->replotSpectro, Qt::LeftButton);
+    const bool drawn =
+        QTest::qWaitFor([&w] { return w.plotWindow->replotSpectro->isEnabled(); }, 300000);
+    if (!drawn || !dialogs.errors.isEmpty() || !w.spectrogramWindow->isVisible()) {
+        err << "the spectrogram failed: " << dialogs.errors.join(QLatin1String("; ")) << '\n';
+        return 1;
+    }
+    ok = save(w.spectrogramWindow, outDir + QStringLiteral("/spectrogram-window.png")) && ok;
     if (!ok) {
         err << "cannot write the pictures into " << outDir << '\n';
         return 1;

@@ -1,11 +1,17 @@
 // The window on a real X server: shown, mapped, and what the display holds is what the widgets
 // draw. Run under xvfb-run; the offscreen suites cover the behaviour.
 
+#include "gui/files_tab.h"
 #include "gui/output_window.h"
+#include "gui/plot_image_window.h"
 #include "gui/window.h"
 #include "gui_test_support.h"
+#include "support/test_paths.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -81,6 +87,32 @@ TEST_F(WindowOnDisplay, OutputButtonShowsTheDialogOnTheDisplay) {
     EXPECT_GT(agreement(screen, w.outputWindow->grab().toImage()), 0.97);
     QTest::mouseClick(w.outputWindow->closeOutputButton, Qt::LeftButton);
     EXPECT_FALSE(w.outputWindow->isVisible());
+}
+
+// After a calculation the moments image window is on the display, holding the plot pixel for
+// pixel.
+TEST_F(WindowOnDisplay, MomentsPlotReachesTheDisplay) {
+    const auto files =
+        guitest::generateProducts(QStringLiteral("gui-display-plot"), 6, {synth::Product::Heea3d});
+    guitest::ScriptedDialogs dialogs;
+    Window w(QString(), &dialogs);
+    w.filesTabPage->editFileToran1->setText(files.heea3d);
+    w.sensorCombiSelect->setCurrentText(QStringLiteral("HEEA"));
+    w.coordSelect->setCurrentText(QStringLiteral("Sensor"));
+    w.potentialGroup->setChecked(false);
+    w.outputWindow->outputDirectoryEdit->setText(
+        toran::test::scratchDir(QStringLiteral("gui-display-plot-out")));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    QTest::mouseClick(w.generateMomentsAction, Qt::LeftButton);
+    ASSERT_TRUE(guitest::waitForCalculation(w));
+    ASSERT_TRUE(dialogs.errors.empty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.momentsWindow));
+    QTest::qWait(200);
+    const QImage screen = grabFromDisplay(*w.momentsWindow);
+    EXPECT_EQ(screen.size(), w.lastMomentsImage.size());
+    EXPECT_GT(agreement(screen, w.lastMomentsImage), 0.97);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
     PlotWindow controls;
     PlotSpectrogram display{800, 400};
     SpectrogramRunner runner{&controls, &display};
-    SpectrogramInputs inputs;
+    SpectrogramWindowInputs inputs;
     QStringList statusTexts;
     QList<QStringList> boxes;
     QString chosenFile;
@@ -131,7 +131,7 @@ TEST(SpectrogramThreadValues, ControlsAndInputsAreCopiedAsNumbersAndChoices) {
     controls.spectroUnitsCombo->setCurrentIndex(2);
     controls.spectroEnergyCombo->setCurrentIndex(1);
     controls.spectroSensorCombo->setCurrentIndex(2);
-    SpectrogramInputs inputs;
+    SpectrogramWindowInputs inputs;
     inputs.fileToran1 = QStringLiteral("a.cef");
     inputs.filePotential = QStringLiteral("p.cdf");
     inputs.potentialOffset1 = QStringLiteral("1.5");
