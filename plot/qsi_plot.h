@@ -215,9 +215,12 @@ private:
     void prepareSymbol(const QColor& colour, int plotSymbol);
     void drawLogTicksY(QPainter& painter, int index, bool labels, bool exponentForm);
     // Draws y tick labels (value text at a pixel height) kept inside the panel's own height and
-    // never over one another: the ends first, then the others where they fit.
+    // never over one another: in the given order, each where it fits.
     void drawTickLabelsY(QPainter& painter, int index,
                          const std::vector<std::pair<double, QString>>& labels);
+    // Where drawTickLabelsY puts the labels it draws (their height, after keeping them inside).
+    std::vector<std::pair<double, QString>>
+    placeTickLabelsY(int index, const std::vector<std::pair<double, QString>>& labels) const;
     // The label font, from fontLabels down, at which the longest of the lines fits room.
     QFont fitLabelFont(const QStringList& lines, double room) const;
     // Space the time labels and the date line need under a frame.
