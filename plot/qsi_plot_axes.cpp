@@ -101,7 +101,7 @@ QsiPlot::placeTickLabelsY(int index, const std::vector<std::pair<double, QString
     std::vector<std::pair<double, double>> taken; // vertical extents of the labels placed
     std::vector<std::pair<double, QString>> placed;
     for (const auto& [py, text] : labels) {
-        const double h = measureText(text, fontTicks, 0).height();
+        const double h = measureText(text, fontTicks, 1).height();
         // Inside the panel's own height, so it never reaches a neighbouring panel's labels.
         const double y = bottom - top > h ? std::clamp(py, top + h / 2.0, bottom - h / 2.0)
                                           : (top + bottom) / 2.0;
@@ -121,7 +121,8 @@ void QsiPlot::drawTickLabelsY(QPainter& painter, int index,
     for (const auto& [y, text] : placeTickLabelsY(index, labels)) {
         painter.save();
         painter.translate(plotStartsX[index] - gapBetweenAxisAndTick, y);
-        drawRichText(text, fontTicks, 1, &painter, 0);
+        // Decades as powers of ten (10^4, not 1e+04), as the colour bar labels them.
+        drawRichText(text, fontTicks, 1, &painter, 1);
         painter.restore();
     }
 }
