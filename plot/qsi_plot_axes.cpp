@@ -175,7 +175,9 @@ void QsiPlot::setNumTicksX(int iRow, int iCol, double durMajor, int numMinor) {
     double firstMajor = map.x0;
     if (isTime) {
         const double xMin = axisLimits[index][0][0];
-        const double first = std::ceil(xMin / durMajor - 1e-9) * durMajor;
+        double first = std::ceil(xMin / durMajor - 1e-9) * durMajor;
+        if (first > axisLimits[index][0][1])
+            first = xMin; // a span shorter than a step keeps its label at the start
         firstMajor = map.x0 + (first - xMin) * map.w / span;
         for (int j = 1; j < minors; ++j) {
             const double pm = firstMajor - j * step / minors;

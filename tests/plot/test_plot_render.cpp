@@ -434,6 +434,20 @@ TEST(PlotTimeAxis, LabelsFallOnWholeStepsWhateverTheLimits) {
         const QRect tick(x - 1, static_cast<int>(bottom) - 4, 3, 3);
         EXPECT_GT(inkCount(engine.image(), tick), inkCount(before, tick)) << t;
     }
+
+    // A span shorter than the step holds no whole step: its start keeps the label and the date.
+    QsiPlot brief(700, 200, QString(), -1, false);
+    brief.setBackgroundColor(Qt::white);
+    brief.setLayout(1, 1, QString(), QString());
+    brief.initialDate = QDate(2001, 3, 1);
+    brief.setPlotType(0, 0, 1);
+    brief.setPlotAxisLimits(0, 0, 43240.6, 43270.0, 0.0, 1.0);
+    brief.drawFrame(0, 0, true);
+    brief.setNumTicksX(0, 0, 300.0, 5);
+    QStringList briefTexts;
+    for (const QsiPlot::DrawnText& t : brief.drawnTexts())
+        briefTexts << t.text;
+    EXPECT_EQ(briefTexts, QStringList({QStringLiteral("12:00:40"), QStringLiteral("2001-03-01")}));
 }
 
 TEST(PlotSave, PageWrittenAsPngReadsBack) {
