@@ -85,6 +85,10 @@ int drawMomentsPlot(const MomentSeries& series, const MomentsPlan& plan, QsiPlot
         for (size_t k = 0; k < curves.size(); ++k)
             engine.drawCurve(p, 0, curveColour(k), numRecords, series.times.data(),
                              curves[k].values.data(), curves[k].legend, 0);
+        // An empty frame with an axis of its own could pass for data near zero.
+        if (std::all_of(curves.begin(), curves.end(),
+                        [](const MomentCurve& c) { return c.min > c.max; }))
+            engine.drawPanelNote(p, 0, QStringLiteral("no valid values"));
         // Each panel of several curves tells them apart.
         if (curves.size() > 1)
             for (size_t k = 0; k < curves.size(); ++k)

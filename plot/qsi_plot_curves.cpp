@@ -155,6 +155,19 @@ void QsiPlot::showLegendEntry(int iRow, int iCol, int num, const QColor& colour,
     }
 }
 
+void QsiPlot::drawPanelNote(int iRow, int iCol, const QString& note) {
+    const int index = panelIndex(iRow, iCol);
+    if (index < 0)
+        return;
+    const PanelMap map = panelMap(index);
+    PagePainter page(*this);
+    QPainter& painter = *page;
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::darkGray);
+    painter.translate(map.x0 + map.w / 2.0, map.y0 + map.h / 2.0);
+    drawRichText(note, fontLegends, 2, &painter, 0);
+}
+
 void QsiPlot::setLabelY(int iRow, int iCol, const QString& label) {
     const int index = panelIndex(iRow, iCol);
     if (index < 0)

@@ -77,7 +77,7 @@ TEST_F(MomentsPlot, StackedPanelsWithParallelAndPerpendicularCurves) {
     EXPECT_GT(plottest::colourCount(maker.qPlot, interior(bands[8]), red, 40), 20);
 }
 
-TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
+TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedAndSaysSo) {
     plottest::MomentsFileSpec fileShape;
     fileShape.moments = {Moment::Density, Moment::Temperature};
     fileShape.densityAllFill = true;
@@ -90,7 +90,10 @@ TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
     ASSERT_EQ(maker.makePlot(file, QString()), 100);
     const std::vector<plottest::Band> bands = plottest::findPanels(maker.qPlot);
     ASSERT_EQ(bands.size(), 2u);
-    EXPECT_EQ(plottest::inkCount(maker.qPlot, interior(bands[0])), 0);
+    // No curve in the empty panel, only the grey note that it holds no valid value (its
+    // darkest pixels are mid-grey, far from the black of a curve).
+    EXPECT_EQ(plottest::colourCount(maker.qPlot, interior(bands[0]), Qt::black, 60), 0);
+    EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[0])), 20);
     EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[1])), 50);
     // Its axis still carries numbers left of the frame.
     EXPECT_GT(plottest::inkCount(maker.qPlot, QRect(20, bands[0].top, bands[0].left - 25,
