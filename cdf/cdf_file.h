@@ -104,6 +104,10 @@ public:
     void close();
     bool isOpen() const { return base_ != nullptr; }
     const QString& errorString() const { return error_; }
+    // The file's memory mapping, or null when the bytes are a copy (no mapping, a buffer, or a
+    // whole-file-compressed image): readers watch it for the file being cut short.
+    const uchar* mappedData() const { return mapped_; }
+    std::size_t mappedSize() const { return mapped_ != nullptr ? size_ : 0; }
 
     int version() const { return version_; }
     int release() const { return release_; }

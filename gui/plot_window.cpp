@@ -115,6 +115,8 @@ QWidget* PlotWindow::buildMomentsGroup() {
     }
     // The moments file holds no distributions: the spectrogram panel is not the user's choice.
     iPlotS->setEnabled(false);
+    iPlotS->setToolTip(QStringLiteral("The moments plot shows moments only: the spectrogram is "
+                                      "drawn as its own image by the spectrogram's Plot button"));
     iPlotN->setChecked(true);
     iPlotV->setChecked(true);
     iPlotT->setChecked(true);

@@ -157,8 +157,13 @@ void Window::loadSMXonly(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         return;
     ToranmomentsParser settings;
-    // A file that breaks off is applied as far as it was read.
-    settings.parse(&file);
+    // Part of a file would mix its values with the window's: a file that does not read to its
+    // end changes nothing.
+    if (!settings.parse(&file)) {
+        errorBox(
+            {tr("The settings file %1 is not well formed:").arg(fileName), settings.errorString()});
+        return;
+    }
     applySettings(settings);
 }
 

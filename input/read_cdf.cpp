@@ -116,11 +116,26 @@ template <typename T> T narrow(double v) {
 } // namespace
 
 int ReadCdf::open(const QString& fileName) {
-    return file_.open(fileName) == kStatusOk ? kStatusOk : kStatusFail;
+    guard_.release();
+    problem_.clear();
+    if (file_.open(fileName) != kStatusOk)
+        return kStatusFail;
+    // Another program may cut the file short while it is read: a bus error in the mapping then
+    // ends the reading with a reason instead of the process.
+    guard_.watch(reinterpret_cast<const char*>(file_.mappedData()), file_.mappedSize());
+    return kStatusOk;
 }
 
 void ReadCdf::close() {
+    guard_.release();
     file_.close();
+}
+
+bool ReadCdf::cutShort() {
+    if (!guard_.faulted())
+        return false;
+    problem_ = QStringLiteral("the file was cut short while it was being read");
+    return true;
 }
 
 const cdf::Variable* ReadCdf::variable(int index) const {
@@ -477,7 +492,7 @@ int ReadCdf::getValueCount(int index) const {
 }
 
 int ReadCdf::readRecord(bool) {
-    if (iCurrentDataRecord >= maxRecordsZ)
+    if (iCurrentDataRecord >= maxRecordsZ || cutShort())
         return kStatusFail;
     ++iCurrentDataRecord;
     return kStatusOk;
@@ -488,9 +503,9 @@ int ReadCdf::readCurrentRecord(int index) {
     if (!var || iCurrentDataRecord < 0)
         return kStatusFail;
     record_.resize(var->recordBytes());
-    return file_.readRecord(*var, iCurrentDataRecord, record_.data(), record_.size()) == kStatusOk
-               ? kStatusOk
-               : kStatusFail;
+    const int status = file_.readRecord(*var, iCurrentDataRecord, record_.data(), record_.size());
+    // Past a cut the mapping reads as zeros: such values are not the file's.
+    return status == kStatusOk && !cutShort() ? kStatusOk : kStatusFail;
 }
 
 template <typename T> int ReadCdf::readValues(int index, T* value) {

@@ -6,6 +6,7 @@
 
 #include "cdf/cdf_file.h"
 #include "input/format_reader.h"
+#include "input/mapping_guard.h"
 #include "input/metadata.h"
 
 #include <QString>
@@ -53,6 +54,7 @@ public:
     int getDataValueDelta(int index, int which, float* value) override;
     void close() override;
 
+    QString readProblem() const override { return problem_; }
     // Why the last open failed (the CDF reader's message).
     QString errorString() const { return file_.errorString(); }
     // The variable taken as the record time, or -1.
@@ -62,6 +64,8 @@ private:
     const cdf::Variable* variable(int index) const;
     template <typename T> int readValues(int index, T* value);
     int readCurrentRecord(int index);
+    // Whether the watched mapping was found cut short; sets the problem when so.
+    bool cutShort();
     QString entryText(const QString& attribute, int varNumber, bool* found) const;
     QString globalText(const QString& name, const QString& otherName) const;
     int describeFill(int index, int* typeCode, QString* fillText) const;
@@ -70,6 +74,9 @@ private:
     bool readFileTimeSpan();
 
     cdf::CdfFile file_;
+    // Watches file_'s mapping; declared after it so that it stops watching before the unmap.
+    MappingGuard guard_;
+    QString problem_; // why the records cannot be trusted (the file was cut short)
     int numVariables = 0;
     int maxRecordsZ = -1;
     int iCurrentDataRecord = -1; // -1: no record is current yet

@@ -22,7 +22,7 @@ struct MomentCurve {
 struct MomentPanel {
     std::vector<MomentCurve> curves;
     QString name;  // what the panel shows, e.g. "Ve(x)" or "Te para/perp"
-    QString units; // as shown: currents in A/micro-m^2
+    QString units; // as shown: currents in microamperes per square metre
     QString label() const { return name + QStringLiteral(" (") + units + QLatin1Char(')'); }
 };
 

@@ -77,14 +77,19 @@ int drawMomentsPlot(const MomentSeries& series, const MomentsPlan& plan, QsiPlot
         engine.setLabelY(p, 0, series.panels[p].label());
     }
 
-    engine.setLegendLocation(1);
+    // Legends in the right margin: inside a panel they hide the curves they name.
+    engine.setLegendLocation(2);
     const int numRecords = static_cast<int>(series.times.size());
     for (int p = 0; p < numPanels; ++p) {
         const std::vector<MomentCurve>& curves = series.panels[p].curves;
         for (size_t k = 0; k < curves.size(); ++k)
             engine.drawCurve(p, 0, curveColour(k), numRecords, series.times.data(),
                              curves[k].values.data(), curves[k].legend, 0);
-        // Legends last, over every curve of the panel; each panel tells its curves apart.
+        // An empty frame with an axis of its own could pass for data near zero.
+        if (std::all_of(curves.begin(), curves.end(),
+                        [](const MomentCurve& c) { return c.min > c.max; }))
+            engine.drawPanelNote(p, 0, QStringLiteral("no valid values"));
+        // Each panel of several curves tells them apart.
         if (curves.size() > 1)
             for (size_t k = 0; k < curves.size(); ++k)
                 engine.showLegendEntry(p, 0, static_cast<int>(k), curveColour(k), curves[k].legend,

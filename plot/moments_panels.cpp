@@ -116,7 +116,12 @@ QStringList momentComponents(const QString& representation) {
 }
 
 QString momentPanelUnits(const QString& units) {
-    return units.contains(QLatin1String("A/m^2")) ? QStringLiteral("A/micro-m^2") : units;
+    // Not "A/micro-m^2": that reads as amperes per square micrometre.
+    if (units.contains(QLatin1String("A/m^2")))
+        return QStringLiteral(u"\u00b5A m^-2");
+    // The file's "microW m^-2" as the short symbol: labels of crowded pages stay legible.
+    QString shown = units;
+    return shown.replace(QLatin1String("micro"), QStringLiteral(u"\u00b5"));
 }
 
 namespace {

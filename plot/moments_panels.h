@@ -39,7 +39,8 @@ std::vector<PlotPanel> assignMomentPanels(const QStringList& names,
 QString momentPanelName(const QStringList& curveLablaxis, const QStringList& components,
                         int component);
 
-// Units as the plot shows them: currents in A/micro-m^2 (their values are scaled by 1e6).
+// Units as the plot shows them: currents in microamperes per square metre (their values are scaled
+// by 1e6).
 QString momentPanelUnits(const QString& units);
 
 // The REPRESENTATION_1 text as a list of component names ("x", "y", "z").

@@ -98,10 +98,13 @@ public:
     void drawCurve(int iRow, int iCol, const QColor& colour, int nPoints, const double* xData,
                    const double* yData, const QString& name, int plotSymbol);
     void showLegend(int iRow, int iCol, int num, int plotSymbol);
-    // Legend entry number num for a curve of the given colour and name, on a white box so that
-    // it reads over the curves.
+    // Legend entry number num for a curve of the given colour and name: inside the panel
+    // (legend location 1) on a white box so that it reads over the curves, else in the right
+    // margin beside the panel.
     void showLegendEntry(int iRow, int iCol, int num, const QColor& colour, const QString& name,
                          int plotSymbol);
+    // A short grey note in the middle of a panel (e.g. that it holds no valid value).
+    void drawPanelNote(int iRow, int iCol, const QString& note);
     void setLabelX(int iRow, int iCol, const QString& label);
     void setLabelY(int iRow, int iCol, const QString& label);
     void drawPlotTitle(int iRow, int iCol, const QString& title);
@@ -215,9 +218,12 @@ private:
     void prepareSymbol(const QColor& colour, int plotSymbol);
     void drawLogTicksY(QPainter& painter, int index, bool labels, bool exponentForm);
     // Draws y tick labels (value text at a pixel height) kept inside the panel's own height and
-    // never over one another: the ends first, then the others where they fit.
+    // never over one another: in the given order, each where it fits.
     void drawTickLabelsY(QPainter& painter, int index,
                          const std::vector<std::pair<double, QString>>& labels);
+    // Where drawTickLabelsY puts the labels it draws (their height, after keeping them inside).
+    std::vector<std::pair<double, QString>>
+    placeTickLabelsY(int index, const std::vector<std::pair<double, QString>>& labels) const;
     // The label font, from fontLabels down, at which the longest of the lines fits room.
     QFont fitLabelFont(const QStringList& lines, double room) const;
     // Space the time labels and the date line need under a frame.

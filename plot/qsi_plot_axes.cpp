@@ -46,16 +46,18 @@ void QsiPlot::setNumTicksY(int iRow, int iCol, int numMajor, int numMinor) {
     const int majors = std::clamp(numMajor, 1, std::max(1, static_cast<int>(map.h)));
     const int minors = std::min(numMinor, kMaxMinorTicks);
     const double spacing = map.h / majors;
-    std::vector<std::pair<double, QString>> tickLabels;
+    std::vector<std::pair<double, QString>> everyLabel;
+    std::vector<double> values;
     for (int i = 0; i <= majors; ++i) {
         const double py = map.y0 + i * spacing;
         painter.drawLine(QLineF(map.x0, py, map.x0 + iPlotTickMajor, py));
         painter.drawLine(QLineF(map.x0 + map.w, py, map.x0 + map.w - iPlotTickMajor, py));
         if (yGrid)
             drawGridLine(painter, iPlotLineWidth, QLineF(map.x0, py, map.x0 + map.w, py));
-        if (labels)
-            tickLabels.emplace_back(
-                py, tickText(getValueFromPositionY(iRow, iCol, py), exponentForm, 3));
+        if (labels) {
+            values.push_back(getValueFromPositionY(iRow, iCol, py));
+            everyLabel.emplace_back(py, tickText(values.back(), exponentForm, 3));
+        }
         if (i == majors)
             break;
         for (int j = 0; j < minors; ++j) {
@@ -64,18 +66,42 @@ void QsiPlot::setNumTicksY(int iRow, int iCol, int numMajor, int numMinor) {
             painter.drawLine(QLineF(map.x0 + map.w, pm, map.x0 + map.w - iPlotTickMinor, pm));
         }
     }
-    // The two ends first: they tell the axis's range.
-    if (tickLabels.size() > 2)
-        std::rotate(tickLabels.begin() + 1, tickLabels.end() - 1, tickLabels.end());
-    drawTickLabelsY(painter, index, tickLabels);
+    if (everyLabel.empty())
+        return;
+    // Every stride-th major is labelled, on whole multiples of stride steps (-200, 0, 200, 400
+    // rather than 500, 200, -200), with the smallest stride whose labels all fit the panel.
+    const double valueStep = (map.yMax - map.yMin) / majors;
+    auto onStride = [&](int i, int stride) {
+        const double steps = valueStep != 0.0 ? values[i] / valueStep : 0.5;
+        const long long whole = std::llround(steps);
+        if (std::fabs(steps - static_cast<double>(whole)) > 1e-6)
+            return (majors - i) % stride == 0; // limits off the step: count from the bottom
+        return ((whole % stride) + stride) % stride == 0;
+    };
+    for (int stride = 1; stride <= majors; ++stride) {
+        std::vector<std::pair<double, QString>> chosen;
+        for (int i = 0; i <= majors; ++i)
+            if (onStride(i, stride))
+                chosen.push_back(everyLabel[i]);
+        if (chosen.size() < 2)
+            break;
+        if (placeTickLabelsY(index, chosen).size() == chosen.size()) {
+            drawTickLabelsY(painter, index, chosen);
+            return;
+        }
+    }
+    // No two labels fit on any stride: the two ends where they fit, as they tell the range.
+    std::rotate(everyLabel.begin() + 1, everyLabel.end() - 1, everyLabel.end());
+    drawTickLabelsY(painter, index, everyLabel);
 }
 
-void QsiPlot::drawTickLabelsY(QPainter& painter, int index,
-                              const std::vector<std::pair<double, QString>>& labels) {
+std::vector<std::pair<double, QString>>
+QsiPlot::placeTickLabelsY(int index, const std::vector<std::pair<double, QString>>& labels) const {
     const double top = plotStartsY[index], bottom = top + plotHeights[index];
-    std::vector<std::pair<double, double>> taken; // vertical extents of the labels drawn
+    std::vector<std::pair<double, double>> taken; // vertical extents of the labels placed
+    std::vector<std::pair<double, QString>> placed;
     for (const auto& [py, text] : labels) {
-        const double h = measureText(text, fontTicks, 0).height();
+        const double h = measureText(text, fontTicks, 1).height();
         // Inside the panel's own height, so it never reaches a neighbouring panel's labels.
         const double y = bottom - top > h ? std::clamp(py, top + h / 2.0, bottom - h / 2.0)
                                           : (top + bottom) / 2.0;
@@ -85,9 +111,18 @@ void QsiPlot::drawTickLabelsY(QPainter& painter, int index,
         if (overlaps)
             continue;
         taken.emplace_back(y - h / 2.0, y + h / 2.0);
+        placed.emplace_back(y, text);
+    }
+    return placed;
+}
+
+void QsiPlot::drawTickLabelsY(QPainter& painter, int index,
+                              const std::vector<std::pair<double, QString>>& labels) {
+    for (const auto& [y, text] : placeTickLabelsY(index, labels)) {
         painter.save();
         painter.translate(plotStartsX[index] - gapBetweenAxisAndTick, y);
-        drawRichText(text, fontTicks, 1, &painter, 0);
+        // Decades as powers of ten (10^4, not 1e+04), as the colour bar labels them.
+        drawRichText(text, fontTicks, 1, &painter, 1);
         painter.restore();
     }
 }
@@ -135,11 +170,28 @@ void QsiPlot::setNumTicksX(int iRow, int iCol, double durMajor, int numMinor) {
     const bool isTime = plotType[index] == 1 || plotType[index] == 2;
     const double right = map.x0 + map.w;
     const double bottom = map.y0 + map.h;
+    // Time ticks fall on whole multiples of the step (12:05:00, not 12:05:42) whatever the
+    // limits; the minor ticks before the first of them are drawn back from it.
+    double firstMajor = map.x0;
+    if (isTime) {
+        const double xMin = axisLimits[index][0][0];
+        double first = std::ceil(xMin / durMajor - 1e-9) * durMajor;
+        if (first > axisLimits[index][0][1])
+            first = xMin; // a span shorter than a step keeps its label at the start
+        firstMajor = map.x0 + (first - xMin) * map.w / span;
+        for (int j = 1; j < minors; ++j) {
+            const double pm = firstMajor - j * step / minors;
+            if (pm < map.x0)
+                break;
+            painter.drawLine(QLineF(pm, bottom, pm, bottom - iPlotTickMinor));
+            painter.drawLine(QLineF(pm, map.y0, pm, map.y0 + iPlotTickMinor));
+        }
+    }
     bool haveFirst = false, haveNextDay = false;
     double firstX = 0.0, nextDayX = 0.0, lastLabelHeight = 0.0;
     // Under the time labels, clear of them: from their real height and the date's own.
     for (int i = 0; i <= majors; ++i) {
-        const double px = map.x0 + i * step;
+        const double px = firstMajor + i * step;
         if (px > right)
             continue;
         painter.drawLine(QLineF(px, bottom, px, bottom - iPlotTickMajor));

@@ -128,8 +128,11 @@ void QsiPlot::showLegendEntry(int iRow, int iCol, int num, const QColor& colour,
     const PanelMap map = panelMap(index);
     const QSizeF size = measureText(name, fontLegends, 0);
     const double h = size.height();
-    const double anchorX = legendLocation == 1 ? map.x0 + 15.0 : map.x0 + map.w + 8.0;
-    const double anchorY = map.y0 + 15.0 + num * h;
+    // Inside (1) the entries start 15 pixels into the panel; outside they fill the right margin
+    // from the panel's top edge, where no curve can run under them.
+    const bool inside = legendLocation == 1;
+    const double anchorX = inside ? map.x0 + 15.0 : map.x0 + map.w + 8.0;
+    const double anchorY = inside ? map.y0 + 15.0 + num * h : map.y0 + h / 2.0 + num * h;
     PagePainter page(*this);
     QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -152,6 +155,19 @@ void QsiPlot::showLegendEntry(int iRow, int iCol, int num, const QColor& colour,
     }
 }
 
+void QsiPlot::drawPanelNote(int iRow, int iCol, const QString& note) {
+    const int index = panelIndex(iRow, iCol);
+    if (index < 0)
+        return;
+    const PanelMap map = panelMap(index);
+    PagePainter page(*this);
+    QPainter& painter = *page;
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::darkGray);
+    painter.translate(map.x0 + map.w / 2.0, map.y0 + map.h / 2.0);
+    drawRichText(note, fontLegends, 2, &painter, 0);
+}
+
 void QsiPlot::setLabelY(int iRow, int iCol, const QString& label) {
     const int index = panelIndex(iRow, iCol);
     if (index < 0)
@@ -169,13 +185,26 @@ void QsiPlot::setLabelY(int iRow, int iCol, const QString& label) {
             lines = {label.left(at), label.mid(at + 1)};
             font = fitLabelFont(lines, room);
         }
+        // Still too small: the name's first word (the quantity) over the rest of the name
+        // ("Ve(x)" over "para, perp") over the units, when that reads larger.
+        const qsizetype word = lines.size() == 2 ? lines[0].indexOf(QLatin1Char(' ')) : -1;
+        if (font.pointSizeF() < kSmallestLabelPoints && word > 0) {
+            const QStringList three = {lines[0].left(word), lines[0].mid(word + 1), lines[1]};
+            const QFont threeFont = fitLabelFont(three, room);
+            if (threeFont.pointSizeF() > font.pointSizeF()) {
+                lines = three;
+                font = threeFont;
+            }
+        }
     }
     PagePainter page(*this);
     QPainter& painter = *page;
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
     const double lineHeight = measureText(label, font, 2).height();
-    const double firstX = kLabelCentreX - (lines.size() - 1) * lineHeight / 2.0;
+    // Centred on the label column, but never cut by the page's left edge.
+    const double firstX =
+        std::max(kLabelCentreX - (lines.size() - 1) * lineHeight / 2.0, lineHeight / 2.0);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         painter.save();
         painter.translate(firstX + i * lineHeight, plotStartsY[index] + plotHeights[index] / 2.0);

@@ -107,7 +107,11 @@ int requestFromSettings(const RunArguments& arguments, RunRequest& request, QTex
     if (!settingsFile.open(QIODevice::ReadOnly))
         return fail(err, statusMessage(kStatusCannotOpen));
     ToranmomentsParser settings;
-    settings.parse(&settingsFile); // what was read before a syntax error still counts
+    // A file that breaks off would run with defaults for all that follows the break (the
+    // output name among them), so only a completely read file is run.
+    if (!settings.parse(&settingsFile))
+        return fail(err, QStringLiteral("the settings file %1 is not well formed: %2")
+                             .arg(arguments.settingsFile, settings.errorString()));
     applySettingsToRequest(settings, request);
     return 0;
 }

@@ -22,7 +22,7 @@ struct SpectrogramRequest {
     int energy = 0;                 // 0 measured, 1 above the potential only, 2 corrected
     int sensors = 0;                // 0 both, 1 LEEA only, 2 HEEA only
     double energyMin = 1.0, energyMax = 26000.0; // eV
-    double colourMin = 1e-6, colourMax = 1e-3;   // in the chosen units
+    double colourMin = 1e-6, colourMax = 1e-3;   // in the chosen units (defaults follow them)
     int width = 0, height = 0;                   // pixels; 0 keeps the drawing's default
 };
 

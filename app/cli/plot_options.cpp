@@ -237,6 +237,24 @@ bool tunesSpectrogram(Option option) {
 }
 
 // The limits may come from one option each or from the defaults: they are checked together.
+// Colour limits that suit each unit's values for magnetospheric electrons of tens of eV to
+// tens of keV: the energy-flux range, divided by E (number flux) or by E^2 (phase space density)
+// over that energy range. With one range for every unit a number-flux page was all maximum.
+void defaultColourLimits(int units, bool minGiven, bool maxGiven, SpectrogramRequest* spectro) {
+    double low = 1e-6, high = 1e-3; // ergs/(cm^2 s sr eV)
+    if (units == 2) {
+        low = 1e1; // 1/(cm^2 s sr eV)
+        high = 1e6;
+    } else if (units == 0) {
+        low = 1e-4; // s^3/km^6
+        high = 1e3;
+    }
+    if (!minGiven)
+        spectro->colourMin = low;
+    if (!maxGiven)
+        spectro->colourMax = high;
+}
+
 bool limitsRise(const SpectrogramRequest& spectro, QString* error) {
     if (spectro.energyMin >= spectro.energyMax) {
         *error = QStringLiteral("the spectrogram's energy limits must rise: %1 to %2 eV")
@@ -266,6 +284,7 @@ int takePlotOptions(int argc, const char* const* argv, PlotOptions* options,
     const char* firstMomentsTuning = nullptr;
     const char* firstSpectroTuning = nullptr;
     const char* sizeOption = nullptr;
+    bool colourMinGiven = false, colourMaxGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const OptionName* entry = argument != nullptr ? findOption(argument) : nullptr;
@@ -287,7 +306,10 @@ int takePlotOptions(int argc, const char* const* argv, PlotOptions* options,
             firstSpectroTuning = entry->name;
         if (entry->option == Option::PlotSize)
             sizeOption = entry->name;
+        colourMinGiven = colourMinGiven || entry->option == Option::SpectroCmin;
+        colourMaxGiven = colourMaxGiven || entry->option == Option::SpectroCmax;
     }
+    defaultColourLimits(options->spectro.units, colourMinGiven, colourMaxGiven, &options->spectro);
 
     if (firstMomentsTuning != nullptr && !options->wantsMomentsPlot()) {
         *error = QLatin1String(firstMomentsTuning) % QStringLiteral(" needs --plot FILE.png");

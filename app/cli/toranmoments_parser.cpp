@@ -126,12 +126,33 @@ bool ToranmomentsParser::startElement(QStringView name, const QXmlStreamAttribut
 }
 
 bool ToranmomentsParser::readAll(QXmlStreamReader& reader) {
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
+    // Settings files never need entities beyond XML's own five: a declared one can expand
+    // without bound, and an unresolved (external) one leaves a value silently empty.
+    QString refusal;
+    while (!reader.atEnd() && refusal.isEmpty()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
             startElement(reader.name(), reader.attributes());
+            break;
+        case QXmlStreamReader::DTD:
+            if (!reader.entityDeclarations().isEmpty())
+                refusal = QStringLiteral("entity declarations are not allowed");
+            break;
+        case QXmlStreamReader::EntityReference:
+            refusal = QStringLiteral("entity \"%1\" is not allowed").arg(reader.name());
+            break;
+        default:
+            break;
+        }
     }
-    errorString_ = reader.hasError() ? reader.errorString() : QString();
-    return !reader.hasError();
+    if (refusal.isEmpty() && reader.hasError())
+        refusal = reader.errorString();
+    errorString_ = refusal.isEmpty() ? QString()
+                                     : QStringLiteral("line %1, column %2: %3")
+                                           .arg(reader.lineNumber())
+                                           .arg(reader.columnNumber())
+                                           .arg(refusal);
+    return refusal.isEmpty();
 }
 
 bool ToranmomentsParser::parse(QIODevice* device) {

@@ -20,8 +20,10 @@ public:
 
     ToranmomentsParser();
 
-    // Reads a whole settings document. What was read before a syntax error is kept; returns true
-    // when the document was well formed to its end (errorString() says why not).
+    // Reads a whole settings document. Returns true when the document was well formed to its end
+    // and declares or uses no entities beyond XML's predefined ones; otherwise errorString() gives
+    // the line, column and reason, and the fields hold what was read before it (callers refuse
+    // such a file rather than apply part of it).
     bool parse(QIODevice* device);
     bool parse(const QByteArray& document);
     QString errorString() const { return errorString_; }

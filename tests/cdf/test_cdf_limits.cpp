@@ -1,7 +1,8 @@
 // What a CDF file claims is bounded by what it holds: record counts beyond the record index and
 // compressed blocks that claim more than their bytes can inflate to are refused when the file
-// opens. Reading several compressed variables record by record inflates each block once, and the
-// pages of the mapping behind the reader are handed back.
+// opens. Reading several compressed variables record by record inflates each block once, the
+// pages of the mapping behind the reader are handed back, and a file cut short while it is read
+// ends the reading with a reason instead of a bus error.
 
 #include "cdf/cdf_file.h"
 #include "cdf/cdf_types.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace toran::test;
 
@@ -174,4 +176,31 @@ TEST(CdfLimits, PagesBehindTheReaderAreHandedBack) {
     const int64_t fileBytes = int64_t(kRecords) * kValues * 8;
     // Pages are handed back every 8 MB: far less than the file stays mapped in.
     EXPECT_LT(peak, fileBytes / 3) << "peak " << peak << " of " << fileBytes;
+}
+
+TEST(CdfLimits, FileCutShortWhileReadEndsTheRecordsWithAReason) {
+    constexpr int kRecords = 64, kValues = 8192; // 4 MB of 64 kB records
+    const QString path = writeSeries(QStringLiteral("cut.cdf"), 1, kRecords, kValues, false);
+    ReadCdf reader;
+    ASSERT_EQ(reader.open(path), 100);
+    ASSERT_EQ(reader.readHeader(), 100);
+    const int index = reader.getVariableNumber(QStringLiteral("V0"));
+    ASSERT_GE(index, 0);
+    std::vector<double> values(kValues);
+    ASSERT_EQ(reader.readRecord(true), 100);
+    ASSERT_EQ(reader.getDataValue(index, values.data()), 100);
+    EXPECT_EQ(values[1], 0.001);
+
+    // Another program cuts the file to its first 64 kB: the records still to come are gone from
+    // under the mapping.
+    ASSERT_EQ(::truncate(path.toLocal8Bit().constData(), 65536), 0);
+    int read = 1;
+    while (reader.readRecord(true) == 100 && reader.getDataValue(index, values.data()) == 100) {
+        ASSERT_EQ(values[1], read + 0.001) << "record " << read << " read past the cut";
+        ++read;
+    }
+    EXPECT_LT(read, kRecords);
+    EXPECT_EQ(reader.readProblem(),
+              QStringLiteral("the file was cut short while it was being read"));
+    EXPECT_NE(reader.readRecord(true), 100);
 }

@@ -126,10 +126,31 @@ TEST(CefFuzz, MutatedFixturesNeitherCrashNorOverrun) {
     ASSERT_FALSE(files.isEmpty());
     std::mt19937 rng(20240611);
     const QString scratch = toran::test::scratchDir(QStringLiteral("fuzz"));
+    int hugeSizesRefused = 0;
     for (const QString& name : files) {
         QFile source(folder + QLatin1Char('/') + name);
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         const QByteArray original = source.read(kMaxBytes);
+
+        // Seed: the first SIZES raised to 2^26 values, which no cut of these files can hold in
+        // its records. The reader refuses it at the header instead of allocating it per record.
+        const qsizetype sizes = original.indexOf("SIZES");
+        if (sizes >= 0) {
+            QByteArray huge = original;
+            huge.replace(sizes, huge.indexOf('\n', sizes) - sizes, "SIZES = 4096, 4096, 4");
+            const QString path = QDir(scratch).filePath(QStringLiteral("huge_sizes.cef"));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(huge);
+            out.close();
+            ReadFile file;
+            if (file.open(path) == 100 && file.readHeader() != 100)
+                ++hugeSizesRefused;
+            SCOPED_TRACE(name.toStdString() + " with huge SIZES");
+            readEverything(path);
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
         for (int m = 0; m < kMutationsPerFile; ++m) {
             const QString path = QDir(scratch).filePath(QStringLiteral("m%1.cef").arg(m));
             QFile out(path);
@@ -142,4 +163,5 @@ TEST(CefFuzz, MutatedFixturesNeitherCrashNorOverrun) {
                 return;
         }
     }
+    EXPECT_GT(hugeSizesRefused, 0);
 }

@@ -3,6 +3,7 @@
 #include "support/test_paths.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -220,15 +221,48 @@ TEST(SettingsRun, PartialFilesUseWhatTheyGive) {
     }
 }
 
-TEST(SettingsRun, AFileBrokenPartWayStillRunsWithWhatWasRead) {
-    const CliOutcome outcome = runSettings(
-        "<!DOCTYPE TORANmomentsCaaML>\n<toranmoments>\n <files toran1=\"/d/heea.cef\"/>\n"
-        " <setup sensor=\"HEEA\" coord=\"GSM\"/>\n <output out_dir=\"/x\" mom_filename");
-    EXPECT_EQ(outcome.exitCode, 0);
-    ASSERT_TRUE(outcome.driverCalled);
-    EXPECT_EQ(outcome.request.fileToran1, QStringLiteral("/d/heea.cef"));
-    EXPECT_EQ(outcome.request.coordinateSystem, kCoordGSM);
-    EXPECT_EQ(outcome.request.fileName, QStringLiteral("moments.cef"));
+TEST(SettingsRun, AFileThatDoesNotReadToItsEndIsRefused) {
+    // Each would otherwise run with defaults for what the file did not give: the output name
+    // among them, so an older ./moments.cef would be replaced.
+    struct Case {
+        const char* what;
+        QByteArray document;
+        int line;
+        const char* reason; // a regular expression for the parser's words
+    } cases[] = {
+        {"an element left open at the end",
+         "<!DOCTYPE TORANmomentsCaaML>\n<toranmoments>\n <files toran1=\"/d/heea.cef\"/>\n"
+         " <setup sensor=\"HEEA\" coord=\"GSM\"/>\n <output out_dir=\"/x\" mom_filename",
+         5, ".+"},
+        {"an element closed by another name",
+         "<!DOCTYPE TORANmomentsCaaML>\n<toranmoments>\n <files toran1=\"/d/heea.cef\">\n"
+         "</output>\n</toranmoments>\n",
+         4, ".+"},
+        {"entities that expand a thousandfold",
+         "<!DOCTYPE toranmoments [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+         " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+         " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
+         "<toranmoments>\n <files toran1=\"&c;\"/>\n</toranmoments>\n",
+         5, "entity declarations are not allowed"},
+        {"an entity from outside the file",
+         "<!DOCTYPE toranmoments SYSTEM \"outside.dtd\">\n<toranmoments>\n"
+         " <files toran1=\"/d/heea.cef\"/>\n <output out_dir=\"/x\">&outside;</output>\n"
+         "</toranmoments>\n",
+         4, "entity \"outside\" is not allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliOutcome outcome = runSettings(c.document);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_FALSE(outcome.driverCalled);
+        const QRegularExpression expected(
+            QStringLiteral("^ERROR: the settings file .*settings\\d+\\.xml is not well formed: "
+                           "line %1, column \\d+: %2\n$")
+                .arg(c.line)
+                .arg(QLatin1String(c.reason)));
+        EXPECT_TRUE(expected.match(outcome.err).hasMatch()) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    }
 }
 
 TEST(SettingsRun, FailuresAreReported) {

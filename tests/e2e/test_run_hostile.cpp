@@ -15,10 +15,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -399,6 +401,35 @@ TEST(HostileRun, SuccessfulRunReplacesTheOlderFileAndSaysDone) {
     EXPECT_EQ(result.stdoutText, QStringLiteral("Done, written 6 records to the output file.\n"));
     EXPECT_EQ(e2e::readMoments(folder.output).size(), 6u);
     EXPECT_TRUE(moments.problem().isEmpty());
+}
+
+TEST(HostileRun, OutputThatCannotBeWrittenToTheEndSaysWhyAndKeepsTheOlderFile) {
+    // A disk that fills up part-way, as a limit on the size of the files this process writes:
+    // the write fails with the system's reason, and the older file stays.
+    CaseFolder folder("write_fails");
+    RunRequest r = e2e::request(sources(), folder.heea);
+    r.fileName = folder.output;
+    const std::map<QString, QString> before = snapshot(folder.dir);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ToranMoments moments;
+    int records = 0;
+    const int status = moments.run(r, &records);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(status, -16);
+    const QString message = moments.errorMessage(status);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Failed to open moments output file: "
+                                                  ".*/moments\\.cef: .*File too large"))
+                    .match(message)
+                    .hasMatch())
+        << message.toStdString();
+    EXPECT_EQ(snapshot(folder.dir), before) << "the older file was lost or a temporary file left";
 }
 
 TEST(HostileRun, SettingsFileRunNamingItsInputAsOutputIsRefusedOnTheErrorLine) {

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
@@ -209,6 +210,19 @@ TEST_F(WindowSettings, ValuesAbsentFromAFileLeaveWidgetsAsTheyWere) {
     w.loadSMXonly(QString());
     EXPECT_EQ(widgetState(w), before);
     EXPECT_TRUE(dialogs.errors.empty());
+
+    // A file that breaks off changes nothing either, and the box says where it broke.
+    const QString broken = writeFile(QStringLiteral("broken.xml"),
+                                     "<!DOCTYPE TORANmomentsCaaML>\n<toranmoments>\n"
+                                     " <files toran1=\"b.cef\"/>\n <output out_dir=\"/x\n");
+    w.loadSMXonly(broken);
+    EXPECT_EQ(widgetState(w), before);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    const QString box = dialogs.errors[0].join(QLatin1Char(' '));
+    EXPECT_TRUE(
+        box.contains(QLatin1String("broken.xml")) &&
+        QRegularExpression(QStringLiteral("line \\d+, column \\d+: ")).match(box).hasMatch())
+        << box.toStdString();
 }
 
 TEST_F(WindowSettings, OutputDefaultsPersistAcrossARestart) {

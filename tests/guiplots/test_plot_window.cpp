@@ -165,6 +165,9 @@ TEST_F(PlotWindowTest, SpectrogramBoxIsNotTheUsersChoice) {
     const bool before = window.iPlotS->isChecked();
     QTest::mouseClick(window.iPlotS, Qt::LeftButton);
     EXPECT_EQ(window.iPlotS->isChecked(), before);
+    // The box says where the spectrogram is drawn instead.
+    EXPECT_TRUE(window.iPlotS->toolTip().contains(QLatin1String("spectrogram")))
+        << window.iPlotS->toolTip().toStdString();
 }
 
 } // namespace

@@ -89,7 +89,9 @@ TEST(MomentPanels, CurrentsAreScaledToMicroAmperes) {
     EXPECT_EQ(scales[2], 1.0);
     ASSERT_EQ(panels.size(), 4u);
     EXPECT_EQ(panels[1].tsFill[0], -2.0);
-    EXPECT_EQ(momentPanelUnits(QStringLiteral("A/m^2")), QStringLiteral("A/micro-m^2"));
+    // Microamperes per square metre, in the form of the other units ("km s^-1").
+    EXPECT_EQ(momentPanelUnits(QStringLiteral("A/m^2")), QStringLiteral(u"\u00b5A m^-2"));
+    EXPECT_EQ(momentPanelUnits(QStringLiteral("microW m^-2")), QStringLiteral(u"\u00b5W m^-2"));
     EXPECT_EQ(momentPanelUnits(QStringLiteral("cm^-3")), QStringLiteral("cm^-3"));
 }
 

@@ -77,7 +77,7 @@ TEST_F(MomentsPlot, StackedPanelsWithParallelAndPerpendicularCurves) {
     EXPECT_GT(plottest::colourCount(maker.qPlot, interior(bands[8]), red, 40), 20);
 }
 
-TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
+TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedAndSaysSo) {
     plottest::MomentsFileSpec fileShape;
     fileShape.moments = {Moment::Density, Moment::Temperature};
     fileShape.densityAllFill = true;
@@ -90,7 +90,10 @@ TEST_F(MomentsPlot, PanelWithoutValidValuesIsFramedButEmpty) {
     ASSERT_EQ(maker.makePlot(file, QString()), 100);
     const std::vector<plottest::Band> bands = plottest::findPanels(maker.qPlot);
     ASSERT_EQ(bands.size(), 2u);
-    EXPECT_EQ(plottest::inkCount(maker.qPlot, interior(bands[0])), 0);
+    // No curve in the empty panel, only the grey note that it holds no valid value (its
+    // darkest pixels are mid-grey, far from the black of a curve).
+    EXPECT_EQ(plottest::colourCount(maker.qPlot, interior(bands[0]), Qt::black, 60), 0);
+    EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[0])), 20);
     EXPECT_GT(plottest::inkCount(maker.qPlot, interior(bands[1])), 50);
     // Its axis still carries numbers left of the frame.
     EXPECT_GT(plottest::inkCount(maker.qPlot, QRect(20, bands[0].top, bands[0].left - 25,
@@ -300,6 +303,32 @@ TEST_F(MomentsPlot, EveryTextIsWholeAndNoneOverlapsAnother) {
     }
 }
 
+TEST_F(MomentsPlot, CrowdedPanelNamesBreakIntoLinesThatStayLegible) {
+    // Nineteen panels on 1000 pixels: "Ve(x) para, perp (km s^-1)" in one or two lines would be
+    // set at a few points; as quantity, qualifier and units it keeps a readable size.
+    plottest::MomentsFileSpec fileShape;
+    fileShape.moments = {Moment::Density,         Moment::Velocity,    Moment::VelocityPara,
+                         Moment::VelocityPerp,    Moment::Temperature, Moment::TemperaturePara,
+                         Moment::TemperaturePerp, Moment::EnergyFlux,  Moment::HeatFlux,
+                         Moment::Current,         Moment::MagField,    Moment::Potential};
+    const QString file = write(fileShape, "crowded.cef");
+    sPML sel = selection();
+    sel.plotHeight = 1000;
+    sel.n = sel.v = sel.vpara = sel.vperp = sel.t = sel.tpara = sel.tperp = sel.q = sel.h = sel.j =
+        sel.b = sel.scp = true;
+    const DrawnPage page = drawPage(file, sel, false);
+    int qualifiers = 0;
+    for (const QsiPlot::DrawnText& t : page.engine->drawnTexts()) {
+        if (t.text != QStringLiteral("para, perp"))
+            continue;
+        ++qualifiers;
+        // A rotated line: its box's width is the line's height, about 1.2 times the font's
+        // pixel size; 9 pixels is a font of about 5.5 points at 96 dots per inch.
+        EXPECT_GE(t.box.width(), 9.0);
+    }
+    EXPECT_EQ(qualifiers, 4); // the three velocity panels and the temperature panel
+}
+
 TEST_F(MomentsPlot, EveryPanelOfSeveralCurvesNamesThem) {
     plottest::MomentsFileSpec fileShape;
     fileShape.moments = {Moment::VelocityPara, Moment::VelocityPerp, Moment::TemperaturePara,
@@ -318,6 +347,18 @@ TEST_F(MomentsPlot, EveryPanelOfSeveralCurvesNamesThem) {
     // Panel names tell the shared panels from the bulk quantities.
     EXPECT_EQ(textCount(*page.engine, QStringLiteral("Ve(x) para, perp (km s^-1)")), 1);
     EXPECT_EQ(textCount(*page.engine, QStringLiteral("Te para, perp (MK)")), 1);
+    // The legends stand in the right margin beside their panels, where they hide no curve.
+    const double panelsRight = page.engine->plotStartsX[0] + page.engine->plotWidths[0];
+    int legends = 0;
+    for (const QsiPlot::DrawnText& t : page.engine->drawnTexts()) {
+        if (!t.text.startsWith(QLatin1String("Ve (")) &&
+            !t.text.startsWith(QLatin1String("Te (")) && !t.text.startsWith(QLatin1String("B(")))
+            continue;
+        ++legends;
+        EXPECT_GT(t.box.left(), panelsRight) << t.text.toStdString();
+        EXPECT_LE(t.box.right(), s.plotWidth) << t.text.toStdString();
+    }
+    EXPECT_EQ(legends, 3 * 2 + 2 + 3);
 }
 
 TEST_F(MomentsPlot, SpectrogramRequestLeavesTheMomentsPanelsAsTheyAre) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -167,6 +168,47 @@ TEST_F(PlotCurvePage, LinearTicksRunInwardWithShorterMinorTicks) {
               0);
     // Labels left of the axis.
     EXPECT_GT(inkCount(engine.image(), QRect(0, 0, static_cast<int>(x0 - 1), 300)), 0);
+}
+
+TEST(PlotYLabels, ShortPanelsLabelEveryFewMajorsEvenly) {
+    // -200 .. 500 in steps of 100 on panels from roomy to cramped: the labels drawn stand at
+    // whole multiples of one label step, evenly spaced; a panel with room for only two labels
+    // shows the two ends.
+    struct Case {
+        int height;
+        size_t labels; // 0: any number of at least two
+        bool ends;
+    };
+    for (const Case& c :
+         {Case{600, 8, false}, Case{160, 0, false}, Case{120, 0, false}, Case{90, 2, true}}) {
+        SCOPED_TRACE(c.height);
+        QsiPlot engine(400, c.height, QString(), -1, false);
+        engine.setBackgroundColor(Qt::white);
+        engine.setLayout(1, 1, QString(), QString());
+        engine.setPlotAxisLimits(0, 0, 0.0, 1.0, -200.0, 500.0);
+        engine.drawFrame(0, 0, true);
+        engine.setNumTicksY(0, 0, 7, 2);
+        std::vector<double> values;
+        for (const QsiPlot::DrawnText& t : engine.drawnTexts())
+            values.push_back(t.text.toDouble());
+        std::sort(values.begin(), values.end());
+        ASSERT_GE(values.size(), 2u);
+        if (c.labels != 0) {
+            EXPECT_EQ(values.size(), c.labels);
+        }
+        if (c.ends) {
+            EXPECT_EQ(values, std::vector<double>({-200.0, 500.0}));
+            continue;
+        }
+        const double labelStep = values[1] - values[0];
+        EXPECT_EQ(std::fmod(labelStep, 100.0), 0.0);
+        for (size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(std::fmod(values[i], labelStep), 0.0) << values[i];
+            if (i > 0) {
+                EXPECT_EQ(values[i] - values[i - 1], labelStep) << values[i];
+            }
+        }
+    }
 }
 
 TEST(PlotLogCurve, ValuesMapByTheirDecade) {
@@ -353,6 +395,59 @@ TEST(PlotTimeAxis, NextDateAppearsUnderTheFirstLabelPastMidnight) {
     const auto sameDay = timeAxisPage(84600.0, 85800.0); // 23:30 .. 23:50
     EXPECT_GT(dateInkUnder(*sameDay, 84600.0), 0);
     EXPECT_EQ(dateInkUnder(*sameDay, 85200.0), 0);
+}
+
+TEST(PlotTimeAxis, LabelsFallOnWholeStepsWhateverTheLimits) {
+    // Limits at the first and last record (12:00:40.6 .. 12:30:40.2) as the moments plot sets
+    // them: the labels read 12:05:00 .. 12:30:00, the date sits under the first of them, and
+    // the minute ticks before 12:05 are drawn.
+    QsiPlot engine(700, 200, QString(), -1, false);
+    engine.setBackgroundColor(Qt::white);
+    engine.setLayout(1, 1, QString(), QString());
+    engine.initialDate = QDate(2001, 3, 1);
+    engine.setPlotType(0, 0, 1);
+    engine.setPlotAxisLimits(0, 0, 43240.6, 45040.2, 0.0, 1.0);
+    engine.drawFrame(0, 0, true);
+    const QImage before = engine.image();
+    engine.setNumTicksX(0, 0, 300.0, 5);
+
+    QStringList labels;
+    QRectF firstLabel, date;
+    for (const QsiPlot::DrawnText& t : engine.drawnTexts()) {
+        if (t.text == QStringLiteral("2001-03-01"))
+            date = t.box;
+        else if (t.text.contains(QLatin1Char(':'))) {
+            if (labels.isEmpty())
+                firstLabel = t.box;
+            labels << t.text;
+        }
+    }
+    EXPECT_EQ(labels, QStringList({QStringLiteral("12:05:00"), QStringLiteral("12:10:00"),
+                                   QStringLiteral("12:15:00"), QStringLiteral("12:20:00"),
+                                   QStringLiteral("12:25:00"), QStringLiteral("12:30:00")}));
+    ASSERT_FALSE(date.isNull());
+    EXPECT_NEAR(date.center().x(), firstLabel.center().x(), 1.0);
+    const double pixelsPerSecond = engine.plotWidths[0] / (45040.2 - 43240.6);
+    const double bottom = engine.plotStartsY[0] + engine.plotHeights[0];
+    for (double t : {43260.0, 43320.0, 43380.0, 43440.0}) { // 12:01 .. 12:04
+        const int x = static_cast<int>(engine.plotStartsX[0] + (t - 43240.6) * pixelsPerSecond);
+        const QRect tick(x - 1, static_cast<int>(bottom) - 4, 3, 3);
+        EXPECT_GT(inkCount(engine.image(), tick), inkCount(before, tick)) << t;
+    }
+
+    // A span shorter than the step holds no whole step: its start keeps the label and the date.
+    QsiPlot brief(700, 200, QString(), -1, false);
+    brief.setBackgroundColor(Qt::white);
+    brief.setLayout(1, 1, QString(), QString());
+    brief.initialDate = QDate(2001, 3, 1);
+    brief.setPlotType(0, 0, 1);
+    brief.setPlotAxisLimits(0, 0, 43240.6, 43270.0, 0.0, 1.0);
+    brief.drawFrame(0, 0, true);
+    brief.setNumTicksX(0, 0, 300.0, 5);
+    QStringList briefTexts;
+    for (const QsiPlot::DrawnText& t : brief.drawnTexts())
+        briefTexts << t.text;
+    EXPECT_EQ(briefTexts, QStringList({QStringLiteral("12:00:40"), QStringLiteral("2001-03-01")}));
 }
 
 TEST(PlotSave, PageWrittenAsPngReadsBack) {

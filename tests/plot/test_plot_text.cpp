@@ -156,3 +156,25 @@ TEST_F(PlotTextDraw, UnclosedBraceStillDraws) {
 }
 
 } // namespace
+
+TEST(PlotLogAxisLabels, DecadesReadAsPowersOfTen) {
+    // An energy axis of 1 to 26000 eV drawn with rich text: its decades are set as 10^n, as the
+    // colour bar's are, not as "1e+04".
+    QsiPlot engine(400, 300, QString(), -1, true);
+    engine.setBackgroundColor(Qt::white);
+    engine.setLayout(1, 1, QString(), QString());
+    engine.setScaleTypeY(0, 0, 1);
+    engine.setPlotAxisLimits(0, 0, 0.0, 1.0, 1.0, 26000.0);
+    engine.drawFrame(0, 0, true);
+    engine.setNumTicksY(0, 0, 4, 9);
+    int decades = 0;
+    for (const QsiPlot::DrawnText& t : engine.drawnTexts()) {
+        if (!t.text.startsWith(QLatin1String("1e+")))
+            continue;
+        ++decades;
+        // "10" and a raised digit are narrower than the five characters of "1e+04".
+        EXPECT_LT(t.box.width(), engine.measureText(t.text, engine.fontTicks, 0).width() - 3.0)
+            << t.text.toStdString();
+    }
+    EXPECT_GE(decades, 4);
+}

@@ -351,6 +351,41 @@ TEST(SpectrogramOptions, WordsAndTheirCodes) {
     }
 }
 
+TEST(SpectrogramOptions, ColourLimitsFollowTheUnitsUnlessGiven) {
+    // The energy-flux range 1e-6 .. 1e-3 ergs/(cm^2 s sr eV) over 100 eV .. 10 keV is about
+    // 60 .. 6e6 in number flux and 1e-3 .. 1e4 in phase space density: each default range must
+    // hold the middle of that, or the page is one colour.
+    struct Case {
+        const char* options;
+        double low, high;
+    };
+    const Case cases[] = {
+        {"", 1e-6, 1e-3},
+        {"--spectrogram-units energy-flux", 1e-6, 1e-3},
+        {"--spectrogram-units number-flux", 1e1, 1e6},
+        {"--spectrogram-units psd", 1e-4, 1e3},
+        {"--spectrogram-units number-flux --spectrogram-cmax 1e8", 1e1, 1e8},
+        {"--spectrogram-cmin 1e-9 --spectrogram-units psd", 1e-9, 1e3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        RecordingPlotter plotter;
+        const Outcome o = runCli(
+            words((std::string("heea.cef --spectrogram s.png ") + c.options).c_str()), &plotter);
+        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        ASSERT_TRUE(plotter.spectrogram.has_value());
+        EXPECT_EQ(plotter.spectrogram->colourMin, c.low);
+        EXPECT_EQ(plotter.spectrogram->colourMax, c.high);
+    }
+    // A given limit is checked against the other's default for the units.
+    RecordingPlotter plotter;
+    const Outcome o = runCli(
+        words("heea.cef --spectrogram s.png --spectrogram-units number-flux --spectrogram-cmax 5"),
+        &plotter);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.err.contains(QLatin1String("colour limits must rise"))) << o.err.toStdString();
+}
+
 TEST(AsksForPlot, OnlyAnImageWithItsNameAndValidOptions) {
     struct Case {
         const char* args;
