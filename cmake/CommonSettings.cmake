@@ -13,6 +13,9 @@ if(TORAN_SANITIZE)
 endif()
 
 # Every library of the project globs its own folder, so adding a source file needs no edit here.
+# Its headers are included as "<folder>/<name>.h" by the library itself and by what links it, and by
+# nothing else: each library has an include root of its own in the build tree holding only a link
+# to its folder, so a header of a library that is not linked is not found.
 function(toran_add_folder_library name folder)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
@@ -21,13 +24,14 @@ function(toran_add_folder_library name folder)
         list(REMOVE_ITEM _sources ${CMAKE_SOURCE_DIR}/${folder}/${_ex})
     endforeach()
     if(NOT _sources)
-        # A folder whose sources have not arrived yet still gives a linkable library.
-        set(_empty ${CMAKE_BINARY_DIR}/empty/${name}_empty.cpp)
-        file(WRITE ${_empty} "// no sources in ${folder} yet\n")
-        set(_sources ${_empty})
+        message(FATAL_ERROR "${name}: no sources in ${folder}")
     endif()
     add_library(${name} STATIC ${_sources} ${_headers})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    set(_root ${CMAKE_BINARY_DIR}/include/${name})
+    get_filename_component(_parent ${_root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${_parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${_root}/${folder} SYMBOLIC)
+    target_include_directories(${name} PUBLIC ${_root})
     target_link_libraries(${name} PUBLIC toran_settings)
 endfunction()
 
