@@ -5,7 +5,6 @@
 #include "engine/record_writer.h"
 #include "engine/run_inputs.h"
 #include "engine/spin_loop.h"
-#include "engine/terminal_progress.h"
 #include "engine/toran_data.h"
 #include "vocabulary/status_codes.h"
 
@@ -58,13 +57,6 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         return kStatusOpenOutput;
     }
 
-    std::unique_ptr<TerminalProgress> bar;
-    QMetaObject::Connection barConnection;
-    if (!request.guiOnOff && TerminalProgress::isTerminal(stderr)) {
-        bar = std::make_unique<TerminalProgress>(stderr);
-        barConnection = connect(this, &ToranMoments::progress,
-                                [bar = bar.get()](int percent) { bar->update(percent); });
-    }
     int spins = 0;
     SpinLoop loop(
         request, &inputs, out.get(),
@@ -74,10 +66,7 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
         },
         &stop_);
     const int records = loop.run();
-    if (bar != nullptr) {
-        disconnect(barConnection);
-        bar->finish();
-    }
+    emit spinsEnded();
     if (loop.stopped()) {
         // A stopped run leaves no moments file, not even a partial one.
         out->discard();

@@ -40,8 +40,8 @@ public:
     //   instead of writing a file of fill records.
     // - GSM needs the AUX attitude (-28); BFA with one-sensor 3-D data needs the AUX attitude
     //   (-28) and the magnetic field (-29).
-    // - Without a terminal on standard error nothing but the closing count line is printed; on a
-    //   terminal a progress bar is drawn there during a command-line run.
+    // - A command-line run prints the closing count line and its warnings, nothing else; its
+    //   progress is told by the signals below (the command line draws a bar from them).
     int run(const RunRequest& request, int* numRecordsReturned);
 
     int run_calc(int guiOrNot, bool useToran1, bool useToran2, bool usePotential, bool useMagField,
@@ -77,6 +77,8 @@ signals:
     void progress(int percent);
     // Spins walked so far in this run (written or not), once per spin.
     void spinsDone(int spins);
+    // The walk over the spins is over (finished or stopped), before anything is printed about it.
+    void spinsEnded();
 
 private:
     std::atomic<bool> stop_{false};

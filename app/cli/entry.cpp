@@ -2,8 +2,8 @@
 
 #include "app/cli/application_identity.h"
 #include "app/cli/command_line.h"
+#include "app/cli/command_line_run.h"
 #include "app/cli/plot_options.h"
-#include "engine/toran_moments.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -46,12 +46,6 @@ int qMain(int argc, char** argv, CommandLinePlotter* plotter, WindowStarter star
             : std::make_unique<QCoreApplication>(applicationArgc, applicationArgv.data());
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const DetailedRunFunction runDriver = [](const RunRequest& request, int* numRecords,
-                                             QString* problem) {
-        ToranMoments moments;
-        const int status = moments.run(request, numRecords);
-        *problem = moments.problem();
-        return status;
-    };
+    const DetailedRunFunction runDriver = runMomentsFromCommandLine;
     return runCommandLine(argc, argv, out, err, runDriver, {}, plotter);
 }

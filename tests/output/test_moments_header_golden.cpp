@@ -1,9 +1,9 @@
-// Whole moments-file headers for three representative runs, compared line for line with
-// references written out by hand. The writer is driven in the order a run writes its header.
+// Whole moments-file headers for three representative runs, compared byte for byte with a
+// reference written out by hand (tests/output/golden): one run matches it as it is, the others
+// state the lines where their header differs. The writer is driven in the order a run writes its
+// header.
 
-#include "expected_header_texts.h"
-#include "golden_one_sensor_gse.h"
-#include "golden_two_sensor_and_pitch.h"
+#include "header_text.h"
 #include "vocabulary/vocabulary.h"
 #include "written_file.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace toran::test::expected;
+using toran::test::HeaderText;
 
 struct HeaderRun {
     int coordinateSystem = kCoordGSE;
@@ -90,17 +90,6 @@ QString writeHeaderOnlyFile(const HeaderRun& run) {
     });
 }
 
-QString fileNameBlock(const char* name) {
-    return QStringLiteral("FILE_NAME = \"%1\"\n!\n").arg(QLatin1String(name));
-}
-
-QString assemble(std::initializer_list<QString> pieces) {
-    QString text;
-    for (const QString& piece : pieces)
-        text += piece;
-    return text;
-}
-
 // Compares line by line first, so that a failure names the first differing line.
 void expectSameText(const QString& actual, const QString& expected) {
     const QStringList a = actual.split(u'\n');
@@ -116,7 +105,23 @@ void expectSameText(const QString& actual, const QString& expected) {
     EXPECT_EQ(actual, expected);
 }
 
-const QString kEnd = QStringLiteral("End_of_Data\n");
+// The moment variables in another frame than the golden's GSE: every one but the magnetic
+// field, which is always given in GSE.
+void setMomentsFrame(HeaderText& h, const QString& catdesc, const QString& system,
+                     const QString& frame) {
+    QStringList moments = h.dataVariables();
+    moments.removeAll(QStringLiteral("Data_MagField"));
+    h.replaceIn(moments, QStringLiteral("CATDESC = \"GSE "),
+                QStringLiteral("CATDESC = \"%1 ").arg(catdesc));
+    h.replaceIn(moments, QStringLiteral("COORDINATE_SYSTEM = \"GSE>Geocentric Solar Ecliptic\""),
+                QStringLiteral("COORDINATE_SYSTEM = \"%1\"").arg(system));
+    h.replaceIn(moments, QStringLiteral("FRAME = \"vector>gse_xyz\""),
+                QStringLiteral("FRAME = \"vector>%1\"").arg(frame));
+}
+
+QString quoted(const char* text) {
+    return QStringLiteral("\"%1\"").arg(QLatin1String(text));
+}
 
 TEST(MomentsHeaderGolden, OneLeeaFileInGseWithEveryMoment) {
     HeaderRun run;
@@ -134,10 +139,7 @@ TEST(MomentsHeaderGolden, OneLeeaFileInGseWithEveryMoment) {
     m.n = m.v = m.vpara = m.vperp = m.q = m.qpara = m.qperp = m.h = m.hpara = m.hperp = m.p = m.t =
         m.tpara = m.tperp = m.j = m.jpara = m.jperp = m.b = m.scp = true;
 
-    expectSameText(writeHeaderOnlyFile(run),
-                   assemble({kBanner, fileNameBlock("C1_TORAN_MOMENTS.cef"), kStaticBlock,
-                             kOneSensorRunBlocks, kTimeTags, kModeVariables, kOneSensorGseMoments,
-                             kStatusVariables, kDataSectionStart, kEnd}));
+    expectSameText(writeHeaderOnlyFile(run), HeaderText::golden().text());
 }
 
 TEST(MomentsHeaderGolden, TwoSensorsInGsmWithPotentialAndRestrictedIntegration) {
@@ -174,10 +176,54 @@ TEST(MomentsHeaderGolden, TwoSensorsInGsmWithPotentialAndRestrictedIntegration) 
     sWML& m = run.moments;
     m.v = m.q = m.h = m.p = m.jperp = m.b = true;
 
-    expectSameText(writeHeaderOnlyFile(run),
-                   assemble({kBanner, fileNameBlock("/out/C2_gsm.cef"), kStaticBlock,
-                             kTwoSensorRunBlocks, kTimeTags, kModeVariables, kTwoSensorGsmMoments,
-                             kStatusVariables, kDataSectionStart, kEnd}));
+    HeaderText expected = HeaderText::golden();
+    expected.replace(QStringLiteral("FILE_NAME = \"C1_TORAN_MOMENTS.cef\""),
+                     QStringLiteral("FILE_NAME = \"/out/C2_gsm.cef\""));
+    expected.setEntry(QStringLiteral("OBSERVATORY"), quoted("Cluster-2"));
+    expected.setEntry(QStringLiteral("GENERATION_DATE"),
+                      QStringLiteral("2009-11-30T23:59:58.000Z"));
+    expected.setEntry(QStringLiteral("LOGICAL_FILE_ID"), quoted("/out/C2_gsm"));
+    expected.setEntry(QStringLiteral("FILE_TIME_SPAN"),
+                      QStringLiteral("2002-02-10T00:00:00.000Z/2002-02-11T00:00:00.000Z"));
+    expected.setEntry(QStringLiteral("DATASET_TITLE"),
+                      quoted("C2 TORAN TL1H1B [3DXPL + 3DXPH] Moments"));
+    // Input files are named without their folders.
+    expected.setEntry(QStringLiteral("INPUT_FILE_TORAN_1"),
+                      quoted("C2_CP_TRN_3DXPL__20020210.cef"));
+    expected.insertMetaAfter(
+        QStringLiteral("INPUT_FILE_TORAN_1"),
+        {{QStringLiteral("INPUT_FILE_TORAN_2"), quoted("C2_CP_TRN_3DXPH__20020210.cef")},
+         {QStringLiteral("INPUT_FILE_POTENTIAL"), quoted("C2_CP_EFW_L3_P__20020210.cef")},
+         {QStringLiteral("INPUT_FILE_AUX_GSE"), quoted("CL_SP_AUX__20020210.cef")},
+         {QStringLiteral("INPUT_FILE_MAG_FIELD"), quoted("C2_CP_FGM_SPIN__20020210.cef")}});
+    // Values in eV and bin numbers are written after two spaces.
+    expected.setEntry(QStringLiteral("SC_POTENTIAL_CORRECTION"), quoted("ON"));
+    expected.insertMetaAfter(
+        QStringLiteral("SC_POTENTIAL_CORRECTION"),
+        {{QStringLiteral("SC_POTENTIAL_OFFSET"), QStringLiteral(" \"1.5 eV\"")},
+         {QStringLiteral("SC_POTENTIAL_LOW_ENERGY_CUTOFF_OFFSET"), quoted("2 bins")}});
+    expected.setEntry(QStringLiteral("RESTR_ENERGY_INT"), quoted("ON"));
+    expected.insertMetaAfter(
+        QStringLiteral("RESTR_ENERGY_INT"),
+        {{QStringLiteral("RESTR_ENERGY_EN_SCP"), quoted("NO_POTENTIAL_CORRECTION")},
+         {QStringLiteral("RESTR_ENERGY_TYPE"), quoted("INTERPOLATED")},
+         {QStringLiteral("RESTR_ENERGY_LOW"), QStringLiteral(" \"10 eV\"")},
+         {QStringLiteral("RESTR_ENERGY_HIGH"), QStringLiteral(" \"25000 eV\"")}});
+    expected.setEntry(QStringLiteral("RESTR_POLAR_INT"), quoted("ON"));
+    expected.insertMetaAfter(
+        QStringLiteral("RESTR_POLAR_INT"),
+        {{QStringLiteral("RESTR_POLAR_LOW"), QStringLiteral(" \"3 (bin number)\"")},
+         {QStringLiteral("RESTR_POLAR_HIGH"), QStringLiteral(" \"8 (bin number)\"")}});
+    expected.keepDataVariables({QStringLiteral("Data_Velocity"), QStringLiteral("Data_EnergyFlux"),
+                                QStringLiteral("Data_HeatFlux"), QStringLiteral("Data_Pressure"),
+                                QStringLiteral("Data_Current_ComponentPerpendicularToMagField"),
+                                QStringLiteral("Data_MagField")});
+    setMomentsFrame(expected, QStringLiteral("GSM"),
+                    QStringLiteral("GSM>Geocentric Solar Magnetic"), QStringLiteral("gsm_xyz"));
+    expected.replace(QStringLiteral("FIELDNAM = \"LEEA [3DXPL]: "),
+                     QStringLiteral("FIELDNAM = \"TL1H1B [3DXPL + 3DXPH]: "));
+
+    expectSameText(writeHeaderOnlyFile(run), expected.text());
 }
 
 TEST(MomentsHeaderGolden, PitchAngleProductInSr2) {
@@ -189,7 +235,8 @@ TEST(MomentsHeaderGolden, PitchAngleProductInSr2) {
     run.begin = QStringLiteral("2004-07-01T06:00:00.000Z");
     run.end = QStringLiteral("2004-07-01T07:30:00.000Z");
     run.datasetId1 = QStringLiteral("C3_CP_TRN_PITCH_3D");
-    run.sensorCombination = 20;
+    // What the driver gives a pitch-angle product whose combination is left open.
+    run.sensorCombination = kCombOverlap2Sec;
     run.inputs = {
         {QStringLiteral("INPUT_FILE_TORAN_1"), QStringLiteral("C3_CP_TRN_PITCH_3D__20040701.cef")},
         {QStringLiteral("INPUT_FILE_POTENTIAL"), QStringLiteral("p/C3_CP_EFW_L3_P__20040701.cef")},
@@ -206,10 +253,42 @@ TEST(MomentsHeaderGolden, PitchAngleProductInSr2) {
     sWML& m = run.moments;
     m.n = m.vperp = m.tpara = m.scp = true;
 
-    expectSameText(writeHeaderOnlyFile(run),
-                   assemble({kBanner, fileNameBlock("pitch_moments.cef"), kStaticBlock,
-                             kPitchRunBlocks, kTimeTags, kModeVariables, kPitchSr2Moments,
-                             kStatusVariables, kDataSectionStart, kEnd}));
+    HeaderText expected = HeaderText::golden();
+    expected.replace(QStringLiteral("FILE_NAME = \"C1_TORAN_MOMENTS.cef\""),
+                     QStringLiteral("FILE_NAME = \"pitch_moments.cef\""));
+    expected.setEntry(QStringLiteral("OBSERVATORY"), quoted("Cluster-3"));
+    expected.setEntry(QStringLiteral("GENERATION_DATE"),
+                      QStringLiteral("2010-01-01T00:00:00.000Z"));
+    expected.setEntry(QStringLiteral("LOGICAL_FILE_ID"), quoted("pitch_moments"));
+    expected.setEntry(QStringLiteral("FILE_TIME_SPAN"),
+                      QStringLiteral("2004-07-01T06:00:00.000Z/2004-07-01T07:30:00.000Z"));
+    // A pitch-angle product names the title and field names itself.
+    expected.setEntry(QStringLiteral("DATASET_TITLE"),
+                      quoted("TORAN 2-sec Moments (from PITCH_3D)"));
+    expected.setEntry(QStringLiteral("INPUT_FILE_TORAN_1"),
+                      quoted("C3_CP_TRN_PITCH_3D__20040701.cef"));
+    expected.insertMetaAfter(
+        QStringLiteral("INPUT_FILE_TORAN_1"),
+        {{QStringLiteral("INPUT_FILE_POTENTIAL"), quoted("C3_CP_EFW_L3_P__20040701.cef")},
+         {QStringLiteral("INPUT_FILE_AUX_GSE"), quoted("CL_SP_AUX__20040701.cef")}});
+    expected.setEntry(QStringLiteral("SC_POTENTIAL_CORRECTION"), quoted("ON"));
+    expected.insertMetaAfter(
+        QStringLiteral("SC_POTENTIAL_CORRECTION"),
+        {{QStringLiteral("SC_POTENTIAL_OFFSET"), QStringLiteral(" \"-0.25 eV\"")},
+         {QStringLiteral("SC_POTENTIAL_LOW_ENERGY_CUTOFF_OFFSET"), quoted("3.5 eV")}});
+    // An energy restriction status neither off nor on writes no energy block at all.
+    expected.remove(QStringLiteral("RESTR_ENERGY_INT"));
+    expected.keepDataVariables({QStringLiteral("Data_Density"),
+                                QStringLiteral("Data_Velocity_ComponentPerpendicularToMagField"),
+                                QStringLiteral("Data_Temperature_ComponentParallelToMagField"),
+                                QStringLiteral("Data_Potential")});
+    setMomentsFrame(expected, QStringLiteral("SR2"),
+                    QStringLiteral("SR2>Despun spacecraft (spin-reference) frame"),
+                    QStringLiteral("sr2_xyz"));
+    expected.replace(QStringLiteral("FIELDNAM = \"LEEA [3DXPL]: "),
+                     QStringLiteral("FIELDNAM = \"2-sec Moments (from PITCH_3D): "));
+
+    expectSameText(writeHeaderOnlyFile(run), expected.text());
 }
 
 } // namespace

@@ -43,12 +43,12 @@ TEST(MomentsHeaderRules, DatasetTitleAndFieldNamePrefix) {
         {"C1_CP_TRN_3DXPL", "", kCombOverlap2Sec, "C1 TORAN  [3DXPL] Moments", " [3DXPL]"},
         {"", "", kCombLEEA, "TORAN LEEA [] Moments", "LEEA []"},
         // Pitch-angle products replace title and prefix, whatever else is given.
-        {"C2_CP_TRN_PITCH_FULL", "", 20, "TORAN 2-sec Moments (from PITCH_FULL)",
+        {"C2_CP_TRN_PITCH_FULL", "", kCombOverlap2Sec, "TORAN 2-sec Moments (from PITCH_FULL)",
          "2-sec Moments (from PITCH_FULL)"},
         {"C2_CP_TRN_PITCH_3D", "C2_CP_TRN_3DXPL", kCombTL1L2B,
          "TORAN 2-sec Moments (from PITCH_3D)", "2-sec Moments (from PITCH_3D)"},
         // The product names are matched with their letter case.
-        {"C2_CP_TRN_pitch_3d", "", 20, "C2 TORAN  [pitch] Moments", " [pitch]"},
+        {"C2_CP_TRN_pitch_3d", "", kCombOverlap2Sec, "C2 TORAN  [pitch] Moments", " [pitch]"},
     };
     for (const TitleCase& c : cases) {
         QString prefix;

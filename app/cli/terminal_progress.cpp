@@ -1,4 +1,4 @@
-#include "engine/terminal_progress.h"
+#include "app/cli/terminal_progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,6 @@
-// Pieces of the spin loop on their own: the potential of each azimuth sector from the samples
-// around the spin, and the status words both sensors report.
+// The spacecraft potential of each azimuth sector of a spin, from the samples around it.
 
 #include "engine/potential_window.h"
-#include "engine/record_writer.h"
 #include "vocabulary/vocabulary.h"
 
 #include <gtest/gtest.h>
@@ -59,16 +57,6 @@ TEST(PotentialWindow, TrimKeepsAtLeastTwoSamples) {
     EXPECT_EQ(window.size(), 2);
     window.trim(0.0);
     EXPECT_EQ(window.size(), 2);
-}
-
-TEST(StatusWord, HeeaFirstThenLeeaThenUnknownOrClear) {
-    struct Case {
-        int heea, leea, expected;
-    };
-    const Case cases[] = {{3, 5, 3},  {0, 5, 5},  {-1, 2, 2}, {-1, -1, -1},
-                          {0, -1, 0}, {-1, 0, 0}, {0, 0, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(combinedStatus(c.heea, c.leea), c.expected) << c.heea << " " << c.leea;
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+# Run by ctest: fails when one of the built programs (PROGRAMS, separated by commas) loads Qt's Gui
+# or Widgets library, directly or through another library. LDD names the ldd program.
+string(REPLACE "," ";" _programs "${PROGRAMS}")
+if(NOT _programs)
+    message(FATAL_ERROR "no programs to check")
+endif()
+foreach(_program IN LISTS _programs)
+    execute_process(COMMAND ${LDD} ${_program} OUTPUT_VARIABLE _libraries
+                    RESULT_VARIABLE _result)
+    if(NOT _result EQUAL 0)
+        message(FATAL_ERROR "${LDD} ${_program} failed (${_result})")
+    endif()
+    if(NOT _libraries MATCHES "libQt6Core")
+        message(FATAL_ERROR "${_program}: no Qt libraries listed; is it the right file?")
+    endif()
+    if(_libraries MATCHES "libQt6(Gui|Widgets)[^ \t\n]*")
+        message(FATAL_ERROR "${_program} loads ${CMAKE_MATCH_0}: it must run without a display")
+    endif()
+    message(STATUS "${_program}: neither Qt Gui nor Widgets")
+endforeach()
