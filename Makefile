@@ -61,7 +61,7 @@ screenshots: deps
 	fi
 
 format:
-	find app engine input output timeutil plot download gui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -15,8 +15,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -424,8 +426,11 @@ TEST(HostileRun, OutputThatCannotBeWrittenToTheEndSaysWhyAndKeepsTheOlderFile) {
 
     EXPECT_EQ(status, -16);
     const QString message = moments.errorMessage(status);
+    // The reason is the system's, in the user's language (the suites run under a German locale).
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Failed to open moments output file: "
-                                                  ".*/moments\\.cef: .*File too large"))
+                                                  ".*/moments\\.cef: .*") +
+                                   QRegularExpression::escape(reason))
                     .match(message)
                     .hasMatch())
         << message.toStdString();
