@@ -95,6 +95,20 @@ void warnAboutUnusedSettings(const RunArguments& arguments, const RunRequest& re
                "correction is applied\n";
         err.flush();
     }
+    // The field file is read in GSE; in the frames that stay on the spacecraft the field is not
+    // brought into the moments' frame, so its parallel and perpendicular parts stay fill.
+    const bool spacecraftFrame =
+        request.coordinateSystem == kCoordSensor || request.coordinateSystem == kCoordSpacecraft;
+    bool fieldAlignedWritten = false;
+    for (const MomentEntry& moment : kMomentCatalogue)
+        fieldAlignedWritten =
+            fieldAlignedWritten || (moment.fieldAligned && request.WML.*(moment.write));
+    if (request.useMagField && spacecraftFrame && fieldAlignedWritten) {
+        err << "WARNING: the parallel and perpendicular moments are written as fill in the "
+               "sensor and spacecraft frames; choose GSE, GSM, SR2, ISR2 or BFA (-c) with the "
+               "AUX file to have them\n";
+        err.flush();
+    }
 }
 
 // A request from a settings file, with the command line's options over it.

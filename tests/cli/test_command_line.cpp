@@ -453,6 +453,31 @@ TEST_P(CommandLineFiles, OffsetsWithoutAPotentialFileAreTold) {
     EXPECT_TRUE(corrected.err.isEmpty()) << corrected.err.toStdString();
 }
 
+// A field file in a frame that stays on the spacecraft leaves the field-aligned parts fill: the
+// run says so once it is clear they are to be written.
+TEST_P(CommandLineFiles, FieldAlignedPartsThatStayFillAreTold) {
+    const QString warning = QStringLiteral("WARNING: the parallel and perpendicular moments");
+    struct Case {
+        const char* what;
+        QStringList args;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"sensor frame with a field file", {f().heea, f().fgmSpin}, true},
+        {"spacecraft frame with a field file", {f().heea, f().fgmSpin, "-c", "SPACECRAFT"}, true},
+        {"sensor frame, no field file", {f().heea}, false},
+        {"GSE with field and attitude", {f().heea, f().fgmSpin, f().aux, "-c", "GSE"}, false},
+        {"no field-aligned part written", {f().heea, f().fgmSpin, "--moments", "n,v,t"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliOutcome outcome = run(c.args);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.driverCalled);
+        EXPECT_EQ(outcome.err.startsWith(warning), c.warned) << outcome.err.toStdString();
+    }
+}
+
 TEST_P(CommandLineFiles, DriverFailuresArePrintedAsTheirMessages) {
     struct Case {
         int status;

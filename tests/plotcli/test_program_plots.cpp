@@ -130,7 +130,11 @@ TEST_F(ProgramPlots, BothImagesWithoutADisplay) {
                    dir_);
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    // Nothing about a display: the only line is the sensor frame's word on the field-aligned
+    // parts, which the field file would otherwise seem to promise.
+    for (const QString& line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QLatin1String("WARNING: the parallel and perpendicular")))
+            << run.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(at("moments.cef")));
 
     const QImage moments(at("m.png"));
@@ -177,7 +181,11 @@ TEST_F(ProgramPlots, APlainRunNeedsNoGuiApplication) {
     const ProgramRun run = runProgram(inputs(), dir_, QStringLiteral("no-such-platform"));
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    // Nothing about a display: the only line is the sensor frame's word on the field-aligned
+    // parts, which the field file would otherwise seem to promise.
+    for (const QString& line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QLatin1String("WARNING: the parallel and perpendicular")))
+            << run.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(at("moments.cef")));
 }
 
