@@ -127,6 +127,16 @@ int requestFromSettings(const RunArguments& arguments, RunRequest& request, QTex
         return fail(err, QStringLiteral("the settings file %1 is not well formed: %2")
                              .arg(arguments.settingsFile, settings.errorString()));
     applySettingsToRequest(settings, request);
+    // Run with a setup it does not know, every spin would be written as fill; -s and -c given
+    // beside the file replace its texts.
+    if (!arguments.sensorCombination && request.sensorCombination == kStatusFail)
+        return fail(
+            err, QStringLiteral("the settings file %1: %2")
+                     .arg(arguments.settingsFile, invalidCombinationMessage(settings.setupSensor)));
+    if (!arguments.coordinateSystem && request.coordinateSystem == kStatusFail)
+        return fail(
+            err, QStringLiteral("the settings file %1: %2")
+                     .arg(arguments.settingsFile, invalidCoordinateMessage(settings.setupCoord)));
     return 0;
 }
 

@@ -148,18 +148,14 @@ int takeOption(const char* option, const char* value, RunArguments* a, QString* 
     if (same(option, "-s")) {
         const int code = getSensorCombination(value);
         if (code == kStatusFail) {
-            *error = QStringLiteral("invalid sensor combination %1: one of %2")
-                         .arg(quoted(v), combinationTexts());
+            *error = invalidCombinationMessage(v);
             return kStatusFail;
         }
         a->sensorCombination = code;
     } else if (same(option, "-c")) {
         const int code = getCoordinateSystem(value);
         if (code == kStatusFail) {
-            *error = QStringLiteral("invalid coordinate system %1: one of SENSOR, Sensor, "
-                                    "SPACECRAFT, Spacecraft, GSE, GSM, BFA, \"B-field aligned\", "
-                                    "SR2, ISR2")
-                         .arg(quoted(v));
+            *error = invalidCoordinateMessage(v);
             return kStatusFail;
         }
         a->coordinateSystem = code;
@@ -326,4 +322,15 @@ void applyRunOptions(const RunArguments& a, RunRequest* r) {
         r->polarRestrictLow = a.polar->first;
         r->polarRestrictHigh = a.polar->second;
     }
+}
+
+QString invalidCombinationMessage(const QString& value) {
+    return QStringLiteral("invalid sensor combination %1: one of %2")
+        .arg(quoted(value), combinationTexts());
+}
+
+QString invalidCoordinateMessage(const QString& value) {
+    return QStringLiteral("invalid coordinate system %1: one of SENSOR, Sensor, SPACECRAFT, "
+                          "Spacecraft, GSE, GSM, BFA, \"B-field aligned\", SR2, ISR2")
+        .arg(quoted(value));
 }

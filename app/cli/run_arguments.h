@@ -52,3 +52,8 @@ void applyRunOptions(const RunArguments& arguments, RunRequest* request);
 // An archive time, or a date alone (midnight), as the archive's ISO text with milliseconds;
 // empty when the text is neither.
 QString isoTimeOf(const QString& text);
+
+// The errors of a sensor-combination or coordinate-system text that is not known, with the
+// accepted texts.
+QString invalidCombinationMessage(const QString& value);
+QString invalidCoordinateMessage(const QString& value);

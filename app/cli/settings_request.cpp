@@ -37,9 +37,12 @@ void applySettingsToRequest(const ToranmomentsParser& s, RunRequest& r) {
     r.potentialOffset2 = givenNumber(s.potOffset2);
     r.potentialOffset2units = s.potOffset2units;
 
-    // An unknown text gives -100, which the run driver rejects with its own message.
-    r.sensorCombination = getSensorCombination(s.setupSensor.toUtf8().constData());
-    r.coordinateSystem = getCoordinateSystem(s.setupCoord.toUtf8().constData());
+    // A file without a setup keeps the command line's (the combination the distribution file
+    // gives, the sensor frame); a text given but not known gives -100, refused by the caller.
+    if (!s.setupSensor.isEmpty())
+        r.sensorCombination = getSensorCombination(s.setupSensor.toUtf8().constData());
+    if (!s.setupCoord.isEmpty())
+        r.coordinateSystem = getCoordinateSystem(s.setupCoord.toUtf8().constData());
 
     r.filterQuality = s.filterQua != 0;
     r.filterEFW = s.filterEFW != 0;

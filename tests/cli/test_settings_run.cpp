@@ -186,11 +186,17 @@ TEST(SettingsRun, PartialFilesUseWhatTheyGive) {
              EXPECT_EQ(r.format, MomentsFormat::Cef);
              EXPECT_EQ(r.fileName, QStringLiteral("day.cdf"));
          }},
-        {"unknown setup texts are passed on as -100",
-         " <files toran1=\"/d/heea.cef\"/>\n <setup sensor=\"Both\" coord=\"gse\"/>\n",
+        {"no setup: the distribution file's combination, the sensor frame",
+         " <files toran1=\"/d/heea.cef\"/>\n",
          [](const RunRequest& r) {
-             EXPECT_EQ(r.sensorCombination, -100);
-             EXPECT_EQ(r.coordinateSystem, -100);
+             EXPECT_EQ(r.sensorCombination, -1);
+             EXPECT_EQ(r.coordinateSystem, kCoordSensor);
+         }},
+        {"a setup with one text keeps the default of the other",
+         " <files toran1=\"/d/heea.cef\"/>\n <setup coord=\"GSE\"/>\n",
+         [](const RunRequest& r) {
+             EXPECT_EQ(r.sensorCombination, -1);
+             EXPECT_EQ(r.coordinateSystem, kCoordGSE);
          }},
         {"an input is used exactly when named, whatever the potential switch says",
          " <files toran1=\"\" toran2=\"/d/heea.cef\" potential=\"/d/efw.cef\"/>\n"
@@ -262,6 +268,51 @@ TEST(SettingsRun, AFileThatDoesNotReadToItsEndIsRefused) {
                 .arg(QLatin1String(c.reason)));
         EXPECT_TRUE(expected.match(outcome.err).hasMatch()) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    }
+}
+
+// A setup text the program does not know would run every spin as fill: refused, naming the
+// text and the accepted ones, unless -s or -c replaces it.
+TEST(SettingsRun, UnknownSetupTextsAreRefused) {
+    struct Case {
+        const char* what;
+        const char* setup;
+        QStringList options;
+        const char* err; // a regular expression; empty: the run goes on
+    } cases[] = {
+        {"unknown combination",
+         "sensor=\"Both\" coord=\"GSE\"",
+         {},
+         "invalid sensor combination \"Both\": one of .*HEEA"},
+        {"unknown frame",
+         "sensor=\"HEEA\" coord=\"gse\"",
+         {},
+         "invalid coordinate system \"gse\": one of SENSOR"},
+        {"unknown frame replaced by -c", "sensor=\"HEEA\" coord=\"gse\"", {"-c", "Sensor"}, ""},
+        {"unknown combination replaced by -s",
+         "sensor=\"Both\" coord=\"Sensor\"",
+         {"-s", "HEEA"},
+         ""},
+    };
+    const QString dir = scratchDir(QStringLiteral("cli-settings-setup"));
+    int counter = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeTextFile(
+            dir, QStringLiteral("setup%1.xml").arg(++counter),
+            settingsDocument(QByteArray(" <files toran1=\"/d/heea.cef\"/>\n <setup ") + c.setup +
+                             "/>\n"));
+        const CliOutcome outcome = runCli(QStringList{QStringLiteral("-run"), path} + c.options);
+        if (*c.err == '\0') {
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+            EXPECT_TRUE(outcome.driverCalled);
+            continue;
+        }
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_FALSE(outcome.driverCalled);
+        const QRegularExpression expected(
+            QStringLiteral("^ERROR: the settings file .*setup\\d+\\.xml: ") + QLatin1String(c.err));
+        EXPECT_TRUE(expected.match(outcome.err).hasMatch()) << outcome.err.toStdString();
     }
 }
 
