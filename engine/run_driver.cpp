@@ -87,6 +87,12 @@ int ToranMoments::run(const RunRequest& request, int* numRecordsReturned) {
     }
     if (records == 0) {
         problem_ = skipReport_;
+        // An interval inside the files' span can still hold no spin centre (the spans reach
+        // half a spin beyond the first and last centres).
+        const bool intervalAsked = !request.timeFrom.isEmpty() || !request.timeTo.isEmpty();
+        if (problem_.isEmpty() && intervalAsked && loop.spinsSelected() == 0)
+            problem_ = QStringLiteral("no spin of the data files is centred in the requested "
+                                      "interval");
         return kStatusNoMoments; // the writer discards its file
     }
 

@@ -176,15 +176,22 @@ int selectInterval(const RunRequest& r, RunInputs* in) {
         return kStatusOk;
     const double from = r.timeFrom.isEmpty() ? in->runBeginDay : qTimeToDec(r.timeFrom);
     const double to = r.timeTo.isEmpty() ? in->runEndDay : qTimeToDec(r.timeTo);
-    if (from == kBadDayNumber || to == kBadDayNumber || !(from < to)) {
+    const bool bothGiven = !r.timeFrom.isEmpty() && !r.timeTo.isEmpty();
+    if (from == kBadDayNumber || to == kBadDayNumber || (bothGiven && !(from < to))) {
         in->problem = QStringLiteral("from %1 to %2 is no time interval")
                           .arg(r.timeFrom.isEmpty() ? in->runBegin : r.timeFrom,
                                r.timeTo.isEmpty() ? in->runEnd : r.timeTo);
         return kStatusIntervalOutside;
     }
+    // A bound left open is the files' own: only the bound given is told, since the other one
+    // would read as if it had been asked for.
     if (to <= in->runBeginDay || from >= in->runEndDay) {
-        in->problem = QStringLiteral("asked %1 to %2, the files hold %3 to %4")
-                          .arg(decToIsoTime(from), decToIsoTime(to), in->runBegin, in->runEnd);
+        const QString asked =
+            bothGiven ? QStringLiteral("%1 to %2").arg(decToIsoTime(from), decToIsoTime(to))
+            : r.timeTo.isEmpty() ? QStringLiteral("from %1").arg(decToIsoTime(from))
+                                 : QStringLiteral("until %1").arg(decToIsoTime(to));
+        in->problem = QStringLiteral("asked %1, the files hold %2 to %3")
+                          .arg(asked, in->runBegin, in->runEnd);
         return kStatusIntervalOutside;
     }
     in->selectBeginDay = from;

@@ -327,6 +327,7 @@ void SpinLoop::readStatus(RunInput* file, const FileSpin& spin, int* spinFlags,
 }
 
 void SpinLoop::processSpin() {
+    ++spinsSelected_;
     RunInput& spinFile = in_->spinFile();
     ReadFile* r = &spinFile.reader;
     RecordFrame frame;

@@ -60,6 +60,8 @@ public:
     const SpinSkips& skips() const { return skips_; }
     // The records written as fill in every moment, by reason.
     const FillRecords& fills() const { return fills_; }
+    // The spins taken for computing: those centred in the selected interval.
+    int spinsSelected() const { return spinsSelected_; }
 
 private:
     int runOneFile();
@@ -102,6 +104,7 @@ private:
     bool magExhausted_ = false;
     bool auxExhausted_ = false;
     int records_ = 0;
+    int spinsSelected_ = 0;
     SpinSkips skips_;
     FillRecords fills_;
     double lastDay_[2] = {-1e300, -1e300}; // time of the last record taken from each file

@@ -118,8 +118,11 @@ int requestFromSettings(const RunArguments& arguments, RunRequest& request, QTex
         return fail(err, QStringLiteral("-run takes the data files from the settings file; "
                                         "name none on the command line"));
     QFile settingsFile(arguments.settingsFile);
+    // Named, with the system's reason: a mistyped path is the usual cause.
     if (!settingsFile.open(QIODevice::ReadOnly))
-        return fail(err, statusMessage(kStatusCannotOpen));
+        return fail(err, QStringLiteral("%1: %2: %3")
+                             .arg(statusMessage(kStatusCannotOpen), arguments.settingsFile,
+                                  settingsFile.errorString()));
     ToranmomentsParser settings;
     // A file that breaks off would run with defaults for all that follows the break (the
     // output name among them), so only a completely read file is run.

@@ -319,12 +319,15 @@ TEST(SettingsRun, UnknownSetupTextsAreRefused) {
 TEST(SettingsRun, FailuresAreReported) {
     const QString dir = scratchDir(QStringLiteral("cli-settings-fail"));
     ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("folder.xml")));
-    const QString unableToOpen = QStringLiteral("ERROR: Unable to open file\n");
+    // The file is named, with the reason it cannot be read.
     for (const QString& path :
          QStringList{dir + QStringLiteral("/missing.xml"), dir + QStringLiteral("/folder.xml")}) {
         const CliOutcome outcome = runCli({QStringLiteral("-run"), path});
         EXPECT_EQ(outcome.exitCode, 1) << path.toStdString();
-        EXPECT_EQ(outcome.err, unableToOpen);
+        const QRegularExpression unableToOpen(
+            QStringLiteral("^ERROR: Unable to open file: %1: [^\n]+\n$")
+                .arg(QRegularExpression::escape(path)));
+        EXPECT_TRUE(unableToOpen.match(outcome.err).hasMatch()) << outcome.err.toStdString();
         EXPECT_FALSE(outcome.driverCalled);
     }
 

@@ -93,6 +93,8 @@ TEST(CommandLineRuns, TableOfCommandLines) {
     const synth::SynthOutputs& f = inputs().files;
     // Spin k is centred at (k + 0.5) * 4 s: [20 s, 40 s) holds the centres of spins 5 to 9.
     const QString from = timeAt(20.0), to = timeAt(40.0);
+    // Inside the files' span, after the last spin's centre (78 s).
+    const QString afterLastCentre = timeAt(78.5);
     const TableCase cases[] = {
         {"two sensors, the default selection",
          [](const synth::SynthOutputs& s) {
@@ -129,6 +131,38 @@ TEST(CommandLineRuns, TableOfCommandLines) {
              "^ERROR: The requested time interval lies outside the time span of the data files: "
              "asked 2001-02-02T00:00:00.000Z to 2001-02-03T00:00:00.000Z, the files hold "
              "2001-02-01T12:00:00.000Z to 2001-02-01T12:01:20.000Z\n$")),
+         -1},
+        {"an interval open at its end, starting after the files",
+         [](const synth::SynthOutputs& s) {
+             return QStringList{s.heea3d, "--from", "2001-02-02"};
+         },
+         1,
+         {},
+         QRegularExpression(QStringLiteral(
+             "^ERROR: The requested time interval lies outside the time span of the data files: "
+             "asked from 2001-02-02T00:00:00.000Z, the files hold "
+             "2001-02-01T12:00:00.000Z to 2001-02-01T12:01:20.000Z\n$")),
+         -1},
+        {"an interval open at its start, ending before the files",
+         [](const synth::SynthOutputs& s) {
+             return QStringList{s.heea3d, "--to", "2001-02-01T11:00:00Z"};
+         },
+         1,
+         {},
+         QRegularExpression(QStringLiteral(
+             "^ERROR: The requested time interval lies outside the time span of the data files: "
+             "asked until 2001-02-01T11:00:00.000Z, the files hold "
+             "2001-02-01T12:00:00.000Z to 2001-02-01T12:01:20.000Z\n$")),
+         -1},
+        {"an interval inside the files that holds no spin centre",
+         [&](const synth::SynthOutputs& s) {
+             return QStringList{s.heea3d, "--from", afterLastCentre};
+         },
+         1,
+         {},
+         QRegularExpression(QStringLiteral("^ERROR: Unable to calculate any moments: no spin of "
+                                           "the data files is centred in the requested "
+                                           "interval\n$")),
          -1},
         {"every moment in GSE with potential, field and attitude",
          [](const synth::SynthOutputs& s) {
