@@ -135,5 +135,7 @@ QString usageText() {
                "A run ends with exit code 0 on success, printing how many records it wrote;\n"
                "records passed over and records written as fill are counted with their reasons\n"
                "in WARNING lines on standard error. Any error prints one line \"ERROR: ...\" on\n"
-               "standard error and ends with exit code 1, leaving no moments file behind.\n");
+               "standard error and ends with exit code 1, leaving no moments file behind;\n"
+               "only a plot that cannot be drawn or written fails after the moments file is\n"
+               "complete, and that file stays.\n");
 }

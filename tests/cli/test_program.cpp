@@ -67,7 +67,11 @@ TEST(Program, VersionHelpWindowAndErrors) {
     const ProgramRun missing =
         runProgram({QStringLiteral("-run"), QStringLiteral("does-not-exist.xml")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, QStringLiteral("ERROR: Unable to open file\n"));
+    // Named, with the system's reason (in the user's language, so not compared).
+    EXPECT_TRUE(
+        missing.err.startsWith(QStringLiteral("ERROR: Unable to open file: does-not-exist.xml: ")))
+        << missing.err.toStdString();
+    EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1);
 
     const ProgramRun nothing = runProgram({QStringLiteral("nothing-here")});
     EXPECT_EQ(nothing.exitCode, 1);
