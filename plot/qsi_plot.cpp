@@ -60,11 +60,27 @@ void QsiPlot::setBackgroundColor(const QColor& colour) {
 
 QsiPlot::PagePainter::PagePainter(QsiPlot& engine) : active(engine.pagePainter) {
     if (active != nullptr) {
+        engine.flushCellLayer(); // the cells painted so far lie under what comes now
         active->save();
         return;
     }
     own = std::make_unique<QPainter>(&engine.plot);
     active = own.get();
+}
+
+void QsiPlot::paintInto(QPainter* painter) {
+    flushCellLayer();
+    pagePainter = painter;
+}
+
+void QsiPlot::flushCellLayer() {
+    if (!cellLayerPainter)
+        return;
+    cellLayerPainter->end();
+    cellLayerPainter.reset();
+    if (pagePainter != nullptr)
+        pagePainter->drawImage(QPointF(0.0, 0.0), *cellLayer);
+    cellLayer.reset();
 }
 
 QsiPlot::PagePainter::~PagePainter() {

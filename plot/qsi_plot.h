@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,7 @@ public:
     // From now on every operation paints with painter (a vector page: PDF, SVG) instead of into
     // the image; the page's geometry and text sizes stay those of the image (96 dots per inch).
     // The painter must outlive the drawing; null returns to the image.
-    void paintInto(QPainter* painter) { pagePainter = painter; }
+    void paintInto(QPainter* painter);
     // Writes the page; the format follows the file name's ending. 100 or -100.
     int saveToFile(const QString& fileName) const;
 
@@ -201,6 +202,26 @@ private:
     };
 
     QPainter* pagePainter = nullptr;
+    // On a vector page the coloured cells of a spectrogram are painted into one raster layer of
+    // the page's size, which goes onto the page in one piece before anything else is drawn over
+    // it: thousands of cells as vector rectangles would make a file of hundreds of megabytes.
+    std::unique_ptr<QImage> cellLayer;
+    std::unique_ptr<QPainter> cellLayerPainter;
+    void flushCellLayer();
+    // Paints one spectrogram cell with draw(QPainter&): into the image, or into the cell layer.
+    template <typename Draw> void paintCell(Draw draw) {
+        if (pagePainter == nullptr) {
+            PagePainter page(*this);
+            draw(*page);
+            return;
+        }
+        if (!cellLayerPainter) {
+            cellLayer = std::make_unique<QImage>(plot.size(), QImage::Format_ARGB32_Premultiplied);
+            cellLayer->fill(Qt::transparent);
+            cellLayerPainter = std::make_unique<QPainter>(cellLayer.get());
+        }
+        draw(*cellLayerPainter);
+    }
     mutable std::vector<DrawnText> texts;
     // A panel's frame and its axis limits in drawing space (logarithms on logarithmic axes).
     struct PanelMap {

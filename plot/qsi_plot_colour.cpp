@@ -76,10 +76,10 @@ void QsiPlot::drawSpectrogramSlice(int iRow, int iCol, double z, double xBegin, 
     const double u = colourPosition(z, colourBarMin, colourBarMax);
     if (u == 1.0)
         return;
-    PagePainter page(*this);
-    QPainter& painter = *page;
-    fillSlice(painter, u, map.px(map.clampX(xBegin)), map.px(map.clampX(xEnd)),
-              map.py(map.clampY(yBegin)), map.py(map.clampY(yEnd)));
+    paintCell([&](QPainter& painter) {
+        fillSlice(painter, u, map.px(map.clampX(xBegin)), map.px(map.clampX(xEnd)),
+                  map.py(map.clampY(yBegin)), map.py(map.clampY(yEnd)));
+    });
 }
 
 void QsiPlot::drawColourBox(int iRow, int iCol, double colourBarMin, double colourBarMax,

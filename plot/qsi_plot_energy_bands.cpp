@@ -94,10 +94,10 @@ void QsiPlot::drawVantrelSlice(int iRow, int iCol, double z, double xBegin, doub
         const double a = std::clamp(angle, 0.0, kFullPitchAngle);
         return std::clamp(lowEdge + (highEdge - lowEdge) * a / kFullPitchAngle, top, bottom);
     };
-    PagePainter page(*this);
-    QPainter& painter = *page;
-    fillSlice(painter, u, map.px(map.clampX(xBegin)), map.px(map.clampX(xEnd)),
-              pitchToPixel(yBegin), pitchToPixel(yEnd));
+    paintCell([&](QPainter& painter) {
+        fillSlice(painter, u, map.px(map.clampX(xBegin)), map.px(map.clampX(xEnd)),
+                  pitchToPixel(yBegin), pitchToPixel(yEnd));
+    });
 }
 
 void QsiPlot::drawVantrelEnergyLines(int iRow, int iCol) {

@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -66,6 +70,62 @@ TEST(PlotFile, TheEndingChoosesTheFormat) {
             EXPECT_TRUE(bytes.contains("/MediaBox [0 0 480.000000 360.000000]")) << c.name;
         }
     }
+}
+
+// A spectrogram of 240 x 60 cells, each its own colour step, under a frame and a title.
+int drawCellPage(QsiPlot& engine) {
+    engine.setLayout(1, 1, QStringLiteral("Cells"), QString());
+    engine.setPlotAxisLimits(0, 0, 0.0, 240.0, 0.0, 60.0);
+    engine.drawFrame(0, 0, true);
+    for (int i = 0; i < 240; ++i)
+        for (int j = 0; j < 60; ++j)
+            engine.drawSpectrogramSlice(0, 0, std::pow(10.0, 0.05 * ((i + j) % 80)), i, i + 1, j,
+                                        j + 1, 1.0, 1e4);
+    engine.drawFrame(0, 0, true); // over the cells
+    return kStatusOk;
+}
+
+// On a vector page the cells are one raster layer under the frame: the file stays small, and the
+// page shows the PNG's colours where the cells are.
+TEST(PlotFile, SpectrogramCellsOnAVectorPageStaySmall) {
+    const QDir dir(toran::test::scratchDir(QStringLiteral("plot_files_cells")));
+    const QString png = dir.filePath(QStringLiteral("cells.png"));
+    const QString svg = dir.filePath(QStringLiteral("cells.svg"));
+    const QString pdf = dir.filePath(QStringLiteral("cells.pdf"));
+    QString error;
+    for (const QString& path : {png, svg, pdf})
+        ASSERT_EQ(writePlotFile(path, 640, 480, false, drawCellPage, &error), kStatusOk)
+            << error.toStdString();
+    const QByteArray page = contents(svg);
+    EXPECT_LT(page.size(), 2 * 1024 * 1024);
+    EXPECT_LT(QFileInfo(pdf).size(), 2 * 1024 * 1024);
+    EXPECT_EQ(page.count("<image"), 1);
+    EXPECT_TRUE(page.contains("Cells")); // the title stays text
+
+    QImage drawn(640, 480, QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    QSvgRenderer renderer(page);
+    ASSERT_TRUE(renderer.isValid());
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    const QImage raster(png);
+    ASSERT_EQ(raster.size(), drawn.size());
+    int compared = 0, differing = 0;
+    for (int y = 0; y < 480; y += 7) {
+        for (int x = 0; x < 640; x += 7) {
+            const QColor a = raster.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            if (a == QColor(Qt::white) || a == QColor(Qt::black))
+                continue; // outside the cells, or a line
+            ++compared;
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                    std::abs(a.blue() - b.blue()) >
+                12)
+                ++differing;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_LT(differing, compared / 50) << differing << " of " << compared;
 }
 
 TEST(PlotFile, OtherEndingsAndUnwritablePlacesAreRefused) {
