@@ -1,5 +1,7 @@
 #include "gui/output_window.h"
 
+#include "app/cli/moment_catalogue.h"
+
 #include "gui/user_dialogs.h"
 
 #include <QCheckBox>
@@ -19,37 +21,31 @@ constexpr int kBrowseWidth = 30;
 const char* const kParaPerpNote = "Note that para/perp moments are only available if both GSE "
                                   "and FGM input files are specified";
 
-// One include box: its member, its text, the output flag it sets, and its place in the grid
-// (one row per moment, its para/perp components beside it).
+// One include box: its member, the moment it writes (its text, output flag and whether it is a
+// field-aligned part come from the catalogue of moments), and its place in the grid (one row per
+// moment, its para/perp components beside it).
 struct IncludeBox {
     QCheckBox* OutputWindow::*box;
-    const char* text;
-    bool sWML::*flag;
+    const char* moment;
     int row, column;
-    bool paraPerpNote;
 };
 
 constexpr IncludeBox kIncludeBoxes[] = {
-    {&OutputWindow::inclOutN, "Density", &sWML::n, 0, 0, false},
-    {&OutputWindow::inclOutV, "Velocity", &sWML::v, 1, 0, false},
-    {&OutputWindow::inclOutQ, "Energy flux", &sWML::q, 2, 0, false},
-    {&OutputWindow::inclOutH, "Heat flux", &sWML::h, 3, 0, false},
-    {&OutputWindow::inclOutVpara, "Velocity (para)", &sWML::vpara, 1, 1, true},
-    {&OutputWindow::inclOutVperp, "Velocity (perp)", &sWML::vperp, 1, 2, true},
-    {&OutputWindow::inclOutQpara, "Energy flux (para)", &sWML::qpara, 2, 1, true},
-    {&OutputWindow::inclOutQperp, "Energy flux (perp)", &sWML::qperp, 2, 2, true},
-    {&OutputWindow::inclOutHpara, "Heat flux (para)", &sWML::hpara, 3, 1, true},
-    {&OutputWindow::inclOutHperp, "Heat flux (perp)", &sWML::hperp, 3, 2, true},
-    {&OutputWindow::inclOutP, "Pressure", &sWML::p, 4, 0, false},
-    {&OutputWindow::inclOutT, "Temperature", &sWML::t, 5, 0, false},
-    {&OutputWindow::inclOutTpara, "Temperature (para)", &sWML::tpara, 5, 1, true},
-    {&OutputWindow::inclOutTperp, "Temperature (perp)", &sWML::tperp, 5, 2, true},
-    {&OutputWindow::inclOutJ, "Current", &sWML::j, 6, 0, false},
-    {&OutputWindow::inclOutJpara, "Current (para)", &sWML::jpara, 6, 1, false},
-    {&OutputWindow::inclOutJperp, "Current (perp)", &sWML::jperp, 6, 2, false},
-    {&OutputWindow::inclOutB, "Magnetic field vector", &sWML::b, 7, 0, false},
-    {&OutputWindow::inclOutScP, "Spacecraft potential", &sWML::scp, 8, 0, false},
+    {&OutputWindow::inclOutN, "n", 0, 0},         {&OutputWindow::inclOutV, "v", 1, 0},
+    {&OutputWindow::inclOutQ, "q", 2, 0},         {&OutputWindow::inclOutH, "h", 3, 0},
+    {&OutputWindow::inclOutVpara, "vpara", 1, 1}, {&OutputWindow::inclOutVperp, "vperp", 1, 2},
+    {&OutputWindow::inclOutQpara, "qpara", 2, 1}, {&OutputWindow::inclOutQperp, "qperp", 2, 2},
+    {&OutputWindow::inclOutHpara, "hpara", 3, 1}, {&OutputWindow::inclOutHperp, "hperp", 3, 2},
+    {&OutputWindow::inclOutP, "p", 4, 0},         {&OutputWindow::inclOutT, "t", 5, 0},
+    {&OutputWindow::inclOutTpara, "tpara", 5, 1}, {&OutputWindow::inclOutTperp, "tperp", 5, 2},
+    {&OutputWindow::inclOutJ, "j", 6, 0},         {&OutputWindow::inclOutJpara, "jpara", 6, 1},
+    {&OutputWindow::inclOutJperp, "jperp", 6, 2}, {&OutputWindow::inclOutB, "b", 7, 0},
+    {&OutputWindow::inclOutScP, "scp", 8, 0},
 };
+
+const MomentEntry& momentOf(const IncludeBox& entry) {
+    return *findMoment(QString::fromLatin1(entry.moment));
+}
 
 struct FilterBox {
     QCheckBox* OutputWindow::*box;
@@ -106,8 +102,9 @@ OutputWindow::OutputWindow(UserDialogs* dialogs, QWidget* parent)
     contentGroup->setToolTip(tr("Moments to include in the output file"));
     auto* contentGrid = new QGridLayout(contentGroup);
     for (const IncludeBox& entry : kIncludeBoxes) {
-        auto* box = new QCheckBox(tr(entry.text), contentGroup);
-        if (entry.paraPerpNote)
+        const MomentEntry& moment = momentOf(entry);
+        auto* box = new QCheckBox(tr(moment.outputLabel), contentGroup);
+        if (moment.fieldAligned)
             box->setToolTip(tr(kParaPerpNote));
         contentGrid->addWidget(box, entry.row, entry.column);
         this->*(entry.box) = box;
@@ -172,13 +169,13 @@ void OutputWindow::setFormat(MomentsFormat format) {
 sWML OutputWindow::includes() const {
     sWML include;
     for (const IncludeBox& entry : kIncludeBoxes)
-        include.*(entry.flag) = (this->*(entry.box))->isChecked();
+        include.*(momentOf(entry).write) = (this->*(entry.box))->isChecked();
     return include;
 }
 
 void OutputWindow::setIncludes(const sWML& include) {
     for (const IncludeBox& entry : kIncludeBoxes)
-        (this->*(entry.box))->setChecked(include.*(entry.flag));
+        (this->*(entry.box))->setChecked(include.*(momentOf(entry).write));
 }
 
 OutputFilters OutputWindow::filters() const {

@@ -1,5 +1,6 @@
 #include "gui/plot_window.h"
 
+#include "app/cli/moment_catalogue.h"
 #include "app/cli/persisted_defaults.h"
 
 #include <QCheckBox>
@@ -17,34 +18,36 @@
 
 namespace {
 
-// Each moment's check box, its label and the plot-record flag it drives, in the window's order.
+// Each check box and the moment it plots, in the window's order (its label and plot-record flag
+// come from the catalogue of moments); the first, the spectrogram, is no moment.
 struct MomentBox {
     QCheckBox* PlotWindow::*box;
-    const char* label;
-    bool sPML::*flag;
+    const char* moment; // nullptr: the spectrogram panel
 };
 
 constexpr MomentBox kMomentBoxes[] = {
-    {&PlotWindow::iPlotS, "Spectrogram", &sPML::includeSpectrogram},
-    {&PlotWindow::iPlotN, "Density", &sPML::n},
-    {&PlotWindow::iPlotV, "Velocity", &sPML::v},
-    {&PlotWindow::iPlotQ, "Energy flux", &sPML::q},
-    {&PlotWindow::iPlotH, "Heat flux", &sPML::h},
-    {&PlotWindow::iPlotVpara, "Velocity (para)", &sPML::vpara},
-    {&PlotWindow::iPlotVperp, "Velocity (perp)", &sPML::vperp},
-    {&PlotWindow::iPlotQpara, "Energy flux (para)", &sPML::qpara},
-    {&PlotWindow::iPlotQperp, "Energy flux (perp)", &sPML::qperp},
-    {&PlotWindow::iPlotHpara, "Heat flux (para)", &sPML::hpara},
-    {&PlotWindow::iPlotHperp, "Heat flux (perp)", &sPML::hperp},
-    {&PlotWindow::iPlotP, "Pressure", &sPML::p},
-    {&PlotWindow::iPlotT, "Temperature", &sPML::t},
-    {&PlotWindow::iPlotTpara, "Temperature (para)", &sPML::tpara},
-    {&PlotWindow::iPlotTperp, "Temperature (perp)", &sPML::tperp},
-    {&PlotWindow::iPlotJ, "Current", &sPML::j},
-    {&PlotWindow::iPlotJpara, "Current (para)", &sPML::jpara},
-    {&PlotWindow::iPlotJperp, "Current (perp)", &sPML::jperp},
-    {&PlotWindow::iPlotB, "Magnetic field", &sPML::b},
-    {&PlotWindow::iPlotScP, "Potential", &sPML::scp}};
+    {&PlotWindow::iPlotS, nullptr},     {&PlotWindow::iPlotN, "n"},
+    {&PlotWindow::iPlotV, "v"},         {&PlotWindow::iPlotQ, "q"},
+    {&PlotWindow::iPlotH, "h"},         {&PlotWindow::iPlotVpara, "vpara"},
+    {&PlotWindow::iPlotVperp, "vperp"}, {&PlotWindow::iPlotQpara, "qpara"},
+    {&PlotWindow::iPlotQperp, "qperp"}, {&PlotWindow::iPlotHpara, "hpara"},
+    {&PlotWindow::iPlotHperp, "hperp"}, {&PlotWindow::iPlotP, "p"},
+    {&PlotWindow::iPlotT, "t"},         {&PlotWindow::iPlotTpara, "tpara"},
+    {&PlotWindow::iPlotTperp, "tperp"}, {&PlotWindow::iPlotJ, "j"},
+    {&PlotWindow::iPlotJpara, "jpara"}, {&PlotWindow::iPlotJperp, "jperp"},
+    {&PlotWindow::iPlotB, "b"},         {&PlotWindow::iPlotScP, "scp"},
+};
+
+QString boxLabel(const MomentBox& entry) {
+    return entry.moment == nullptr
+               ? QStringLiteral("Spectrogram")
+               : QLatin1String(findMoment(QString::fromLatin1(entry.moment))->plotLabel);
+}
+
+bool sPML::*boxFlag(const MomentBox& entry) {
+    return entry.moment == nullptr ? &sPML::includeSpectrogram
+                                   : findMoment(QString::fromLatin1(entry.moment))->plot;
+}
 
 QPushButton* makeButton(const QString& text, const QString& tip, int width = 0) {
     auto* button = new QPushButton(text);
@@ -108,7 +111,7 @@ QWidget* PlotWindow::buildMomentsGroup() {
     constexpr int kRows = (std::size(kMomentBoxes) + 1) / 2;
     int index = 0;
     for (const MomentBox& entry : kMomentBoxes) {
-        auto* box = new QCheckBox(QString::fromLatin1(entry.label));
+        auto* box = new QCheckBox(boxLabel(entry));
         this->*(entry.box) = box;
         grid->addWidget(box, index % kRows, index / kRows);
         ++index;
@@ -188,13 +191,13 @@ QWidget* PlotWindow::buildSpectroGroup() {
 void PlotWindow::readMomentsSelection(sPML* plot) const {
     plot->on = plotSettingsMoments->isChecked();
     for (const MomentBox& entry : kMomentBoxes)
-        plot->*(entry.flag) = (this->*(entry.box))->isChecked();
+        plot->*boxFlag(entry) = (this->*(entry.box))->isChecked();
 }
 
 void PlotWindow::applyMomentsSelection(const sPML& plot) {
     plotSettingsMoments->setChecked(plot.on);
     for (const MomentBox& entry : kMomentBoxes)
-        (this->*(entry.box))->setChecked(plot.*(entry.flag));
+        (this->*(entry.box))->setChecked(plot.*boxFlag(entry));
 }
 
 void PlotWindow::saveMomentsDefaults(QSettings& store) const {
