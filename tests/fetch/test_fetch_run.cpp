@@ -169,6 +169,21 @@ TEST_F(FetchRunTest, WhatStaysMissingIsListedAndTheExitCodeSaysSo) {
     EXPECT_EQ(healed.targets.size(), 4);
 }
 
+// When nothing at all came, the summary does not point at a folder of files.
+TEST_F(FetchRunTest, NothingFetchedSaysSoInsteadOfWhereTheFilesAre) {
+    ScriptedHttpServer server([](const QString&) { return Response{503, "down", false}; });
+    FetchOptions o = options(server);
+    o.retries = 0;
+    const Outcome r = fetch(o);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains("Fetched 0, already present 0, missing 6 of 6"))
+        << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains("No files were fetched into ")) << qPrintable(r.out);
+    EXPECT_FALSE(r.out.contains("Files are in")) << qPrintable(r.out);
+    EXPECT_FALSE(r.out.contains("Compute the moments with")) << qPrintable(r.out);
+    EXPECT_TRUE(dataFilesBelow(o.outDir).isEmpty());
+}
+
 // One data set's reply is broken or hostile while the others are good: the good files are kept
 // and named in the moments command, the broken one is reported by data set, day and reason,
 // nothing of it stays on disk, and the exit code says something is missing.

@@ -185,7 +185,10 @@ int fetchWithOptions(const FetchOptions& options, QTextStream& out, QTextStream&
     for (const QString& line : missing)
         out << "  missing: " << line << "\n";
     const QString outDir = QDir(options.outDir).absolutePath();
-    out << "Files are in " << outDir << "\n";
+    if (fetched + present > 0)
+        out << "Files are in " << outDir << "\n";
+    else
+        out << "No files were fetched into " << outDir << "\n";
     if (!filesByDay.isEmpty()) {
         out << "Compute the moments with:\n";
         for (auto it = filesByDay.cbegin(); it != filesByDay.cend(); ++it) {
