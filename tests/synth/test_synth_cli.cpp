@@ -32,6 +32,10 @@ TEST(SynthCommandLine, BadArgumentsAreRefusedWithAReason) {
         {{"--digits", "12"}, "digits"},
         {{"--noise", "1.5"}, "noise"},
         {{"--bogus", "1"}, "unknown option"},
+        {{"--bogus"}, "unknown option"},
+        {{"--tpara"}, "needs a value"},
+        {{"--tperp"}, "needs a value"},
+        {{"--offset-leea"}, "needs a value"},
         {{"stray"}, "unexpected argument"},
     };
     for (const Row& r : rows) {

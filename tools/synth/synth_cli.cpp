@@ -5,6 +5,7 @@
 #include "tools/synth/synth_time.h"
 #include "vocabulary/status_codes.h"
 
+#include <QRegularExpression>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -173,6 +174,22 @@ QString synthUsage() {
         "  --version                 the program's version\n");
 }
 
+// An option the usage text lists in its options column (every option takes a value).
+bool isSynthOption(const QString& option) {
+    static const QRegularExpression name(QStringLiteral("--[a-z0-9-]+"));
+    for (const QString& line : synthUsage().split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("  --")))
+            continue;
+        // The options column ends where the description starts, after a run of blanks.
+        const qsizetype description = line.indexOf(QLatin1String("   "), 4);
+        auto matches = name.globalMatch(description < 0 ? line : line.left(description));
+        while (matches.hasNext())
+            if (matches.next().captured() == option)
+                return true;
+    }
+    return false;
+}
+
 CliAction parseSynthArguments(const QStringList& args, SynthConfig* c, QString* outDir,
                               QString* error) {
     *outDir = QStringLiteral(".");
@@ -189,7 +206,9 @@ CliAction parseSynthArguments(const QStringList& args, SynthConfig* c, QString* 
         if (!opt.startsWith(QLatin1String("--")))
             return fail(QStringLiteral("unexpected argument '%1'").arg(opt));
         if (i + 1 >= args.size())
-            return fail(QStringLiteral("option %1 needs a value").arg(opt));
+            return fail(isSynthOption(opt)
+                            ? QStringLiteral("option %1 needs a value").arg(opt)
+                            : QStringLiteral("unknown option '%1' (see --help)").arg(opt));
         const QString val = args[++i];
         const QString bad = QStringLiteral("bad value '%1' for %2").arg(val, opt);
         double d3[3];
