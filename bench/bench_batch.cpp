@@ -5,6 +5,7 @@
 
 #include "batch/local_run.h"
 #include "batch/make_plan.h"
+#include "bench_smoke.h"
 #include "tools/synth/synth_config.h"
 #include "tools/synth/synth_run.h"
 
@@ -19,11 +20,6 @@
 #include <string>
 
 namespace {
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::string(smoke) == "1";
-}
 
 struct Tree {
     QTemporaryDir dir;
@@ -102,11 +98,3 @@ void BM_LocalBatch(benchmark::State& state) {
 BENCHMARK(BM_LocalBatch)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

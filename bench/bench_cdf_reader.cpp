@@ -2,6 +2,7 @@
 // angles x 44 energies of REAL4): through the format layer in blocks of records, and record by
 // record through ReadCdf as the engine does. Reports bytes of record data per second.
 
+#include "bench_smoke.h"
 #include "cdf/cdf_file.h"
 #include "cdf/cdf_types.h"
 #include "cdf/cdf_writer.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr int kValues = 32 * 12 * 44;
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::string(smoke) == "1";
-}
 
 float valueAt(int record, int k) {
     return float(record % 97) * 1e-25f + float(k) * 1e-28f;
@@ -120,8 +116,6 @@ void BM_ReadCdfRecordWalk(benchmark::State& state) {
 BENCHMARK(BM_ReadCdfRecordWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();
 
 // Two GZIP-compressed distribution variables walked record by record through ReadCdf, as a run
 // reads a file holding both sensors: the time per spin stays the same whatever the file's length

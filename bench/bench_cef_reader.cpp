@@ -2,6 +2,7 @@
 // azimuths x 12 polar angles x 44 energies of floats) converted. Reports bytes of file per
 // second and the largest resident size seen while reading.
 
+#include "bench_smoke.h"
 #include "input/read_file.h"
 
 #include <QDir>
@@ -23,11 +24,6 @@ constexpr int kAzimuths = 32;
 constexpr int kPolar = 12;
 constexpr int kEnergies = 44;
 constexpr int kValues = kAzimuths * kPolar * kEnergies;
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::string(smoke) == "1";
-}
 
 // A handful of distinct record bodies (phase space densities in the archive's %.3e style, one
 // energy sweep per line), written again and again under advancing times.
@@ -169,5 +165,3 @@ void BM_ReadCefDistributions(benchmark::State& state) {
 BENCHMARK(BM_ReadCefDistributions)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

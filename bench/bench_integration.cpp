@@ -1,6 +1,7 @@
 // One two-sensor spin integrated over its energy regions with every derived moment: the work
 // the run does per spin after reading it.
 
+#include "bench_smoke.h"
 #include "engine/toran_data.h"
 
 #include <benchmark/benchmark.h>
@@ -11,11 +12,6 @@
 #include <cstring>
 
 namespace {
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::strcmp(smoke, "1") == 0;
-}
 
 struct Dims {
     int numA, numP, numE;
@@ -114,5 +110,3 @@ void BM_IntegrateTwoSensorSpin(benchmark::State& state) {
 BENCHMARK(BM_IntegrateTwoSensorSpin);
 
 } // namespace
-
-BENCHMARK_MAIN();

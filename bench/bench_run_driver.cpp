@@ -5,6 +5,7 @@
 // size, which stays flat whatever the file's length. Rates are per CPU second, as the reader's
 // are: on the shared machines wall time mostly measures the neighbours.
 
+#include "bench_smoke.h"
 #include "engine/toran_moments.h"
 #include "tools/synth/synth_config.h"
 #include "tools/synth/synth_run.h"
@@ -18,11 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::string(smoke) == "1";
-}
 
 struct Input {
     QTemporaryDir dir;
@@ -86,11 +82,3 @@ void BM_RunDriver(benchmark::State& state) {
 BENCHMARK(BM_RunDriver)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,6 +3,7 @@
 // time per sector must stay flat from 900 to 3600 spins (a walk that rescans the series from a
 // stale cursor grows with the length of the file). Reports sectors per second.
 
+#include "bench_smoke.h"
 #include "plot/spectrogram_source.h"
 
 #include <benchmark/benchmark.h>
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int kSectors = 32;
 constexpr double kSpin = 4.0;
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::string(smoke) == "1";
-}
 
 void PotentialLookupTwoSensors(benchmark::State& state) {
     const int spins = static_cast<int>(state.range(0)) / (smokeRun() ? 10 : 1);
@@ -61,5 +57,3 @@ void PotentialLookupTwoSensors(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PotentialLookupTwoSensors)->Arg(900)->Arg(3600)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // second) and sampling the phase space density of spins (spins per second). A day of one sensor
 // is 21600 spins; at the default grid (32 x 12 x 32) that is about 3 GB of text.
 
+#include "bench_smoke.h"
 #include "tools/synth/distribution_sampler.h"
 #include "tools/synth/synth_run.h"
 
@@ -12,11 +13,6 @@
 #include <string>
 
 namespace {
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::string(smoke) == "1";
-}
 
 synth::SynthConfig heeaConfig() {
     synth::SynthConfig c;
@@ -71,5 +67,3 @@ void BM_SampleSpin(benchmark::State& state) {
 BENCHMARK(BM_SampleSpin);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // input: qTimeToDec on the UTF-16 texts the readers deliver and on 8-bit texts, and decToIsoTime
 // for the output time tags. Reports bytes of time text per second.
 
+#include "bench_smoke.h"
 #include "timeutil/time_utils.h"
 
 #include <QString>
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::string(smoke) == "1";
-}
 
 int textCount() {
     return smokeRun() ? 1000 : 200000;
@@ -102,5 +98,3 @@ BENCHMARK(BM_qTimeToDecLatin);
 BENCHMARK(BM_decToIsoTime);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // (Epoch from the time text, 2 half-widths, 6 mode words, 61 moment values, 9 status words),
 // streamed to the file in blocks and completed under the target name.
 
+#include "bench_smoke.h"
 #include "cdf/cdf_file.h"
 #include "output/write_moments_cdf.h"
 #include "vocabulary/vocabulary.h"
@@ -14,11 +15,6 @@
 #include <cstring>
 
 namespace {
-
-bool smokeRun() {
-    const char* smoke = std::getenv("TORAN_BENCH_SMOKE");
-    return smoke != nullptr && std::strcmp(smoke, "1") == 0;
-}
 
 // Writes `records` spins and returns the size of the completed file, or -1 on failure.
 qint64 writeSpins(const QString& path, int records) {
@@ -77,11 +73,3 @@ void BM_WriteCdfMomentRecords(benchmark::State& state) {
 BENCHMARK(BM_WriteCdfMomentRecords)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,6 +5,7 @@
 #include "vocabulary/vocabulary.h"
 
 #include <QSaveFile>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -92,10 +93,7 @@ int CdfStreamWriter::addGlobalEntry(const QString& name, const QString& text) {
         declaring("global attribute") ? findOrAddAttribute(&attributes_, name, true) : nullptr;
     if (!attr)
         return fail(QStringLiteral("cannot add global attribute %1").arg(name));
-    std::vector<uint8_t> bytes = cdf::write::encodeText(text);
-    const int n = int(bytes.size());
-    cdf::write::setAttributeEntry(
-        attr, AttributeEntry{int(attr->entries.size()), cdf::kChar, n, std::move(bytes)});
+    cdf::write::setTextEntry(attr, int(attr->entries.size()), text);
     return kStatusOk;
 }
 
@@ -103,11 +101,8 @@ int CdfStreamWriter::addGlobalEntry(const QString& name, int dataType,
                                     const std::vector<double>& values) {
     AttributeDef* attr =
         declaring("global attribute") ? findOrAddAttribute(&attributes_, name, true) : nullptr;
-    std::vector<uint8_t> bytes;
-    if (!attr || values.empty() || !cdf::write::encodeNumbers(dataType, values, &bytes))
+    if (!attr || !cdf::write::setNumberEntry(attr, int(attr->entries.size()), dataType, values))
         return fail(QStringLiteral("cannot add global attribute %1").arg(name));
-    cdf::write::setAttributeEntry(attr, AttributeEntry{int(attr->entries.size()), dataType,
-                                                       int(values.size()), std::move(bytes)});
     return kStatusOk;
 }
 
@@ -115,19 +110,13 @@ int CdfStreamWriter::defineVariable(const QString& name, int dataType, const std
                                     bool recordVariance, int numElems) {
     if (!declaring("variable"))
         return kStatusFail;
-    const std::size_t unit = cdf::typeSize(dataType);
-    if (unit == 0 || name.isEmpty() || name.size() > int(kNameLength) || dims.size() > 10 ||
-        numElems < 1 || (!cdf::isCharType(dataType) && numElems != 1))
-        return fail(QStringLiteral("bad definition of variable %1").arg(name));
-    for (const Variable& v : variables_)
-        if (v.name == name)
-            return fail(QStringLiteral("variable %1 defined twice").arg(name));
-    std::size_t recordBytes = unit * std::size_t(numElems);
-    for (int d : dims) {
-        if (d < 1)
-            return fail(QStringLiteral("variable %1 has a bad extent").arg(name));
-        recordBytes *= std::size_t(d);
-    }
+    const bool taken = std::any_of(variables_.begin(), variables_.end(),
+                                   [&](const Variable& v) { return v.name == name; });
+    std::size_t recordBytes = 0;
+    const QString problem =
+        cdf::write::checkVariableDefinition(name, dataType, dims, numElems, taken, &recordBytes);
+    if (!problem.isEmpty())
+        return fail(problem);
     Variable v;
     v.name = name;
     v.dataType = dataType;
@@ -144,9 +133,7 @@ int CdfStreamWriter::addVariableEntry(int number, const QString& name, const QSt
         declaring("variable attribute") ? findOrAddAttribute(&attributes_, name, false) : nullptr;
     if (!attr || !variable(number))
         return fail(QStringLiteral("cannot add variable attribute %1").arg(name));
-    std::vector<uint8_t> bytes = cdf::write::encodeText(text);
-    const int n = int(bytes.size());
-    cdf::write::setAttributeEntry(attr, AttributeEntry{number, cdf::kChar, n, std::move(bytes)});
+    cdf::write::setTextEntry(attr, number, text);
     return kStatusOk;
 }
 
@@ -154,12 +141,8 @@ int CdfStreamWriter::addVariableEntry(int number, const QString& name, int dataT
                                       const std::vector<double>& values) {
     AttributeDef* attr =
         declaring("variable attribute") ? findOrAddAttribute(&attributes_, name, false) : nullptr;
-    std::vector<uint8_t> bytes;
-    if (!attr || !variable(number) || values.empty() ||
-        !cdf::write::encodeNumbers(dataType, values, &bytes))
+    if (!attr || !variable(number) || !cdf::write::setNumberEntry(attr, number, dataType, values))
         return fail(QStringLiteral("cannot add variable attribute %1").arg(name));
-    cdf::write::setAttributeEntry(
-        attr, AttributeEntry{number, dataType, int(values.size()), std::move(bytes)});
     return kStatusOk;
 }
 

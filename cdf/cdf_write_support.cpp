@@ -216,4 +216,37 @@ void writeAttributeSection(RecordBytes* out, const std::vector<AttributeDef>& at
     }
 }
 
+void setTextEntry(AttributeDef* attr, int number, const QString& text) {
+    std::vector<uint8_t> bytes = encodeText(text);
+    const int n = int(bytes.size());
+    setAttributeEntry(attr, AttributeEntry{number, cdf::kChar, n, std::move(bytes)});
+}
+
+bool setNumberEntry(AttributeDef* attr, int number, int dataType,
+                    const std::vector<double>& values) {
+    std::vector<uint8_t> bytes;
+    if (values.empty() || !encodeNumbers(dataType, values, &bytes))
+        return false;
+    setAttributeEntry(attr, AttributeEntry{number, dataType, int(values.size()), std::move(bytes)});
+    return true;
+}
+
+QString checkVariableDefinition(const QString& name, int dataType, const std::vector<int>& dims,
+                                int numElems, bool nameTaken, std::size_t* recordBytes) {
+    const std::size_t unit = cdf::typeSize(dataType);
+    if (unit == 0 || name.isEmpty() || name.size() > int(kNameLength) || dims.size() > 10 ||
+        numElems < 1 || (!cdf::isCharType(dataType) && numElems != 1))
+        return QStringLiteral("bad definition of variable %1").arg(name);
+    if (nameTaken)
+        return QStringLiteral("variable %1 defined twice").arg(name);
+    std::size_t bytes = unit * std::size_t(numElems);
+    for (int d : dims) {
+        if (d < 1)
+            return QStringLiteral("variable %1 has a bad extent").arg(name);
+        bytes *= std::size_t(d);
+    }
+    *recordBytes = bytes;
+    return QString();
+}
+
 } // namespace cdf::write

@@ -60,6 +60,19 @@ AttributeDef* findOrAddAttribute(std::vector<AttributeDef>* attributes, const QS
 // Sets the entry of that number, replacing an earlier one.
 void setAttributeEntry(AttributeDef* attr, AttributeEntry entry);
 
+// A CHAR entry holding the text, set on the attribute under that number.
+void setTextEntry(AttributeDef* attr, int number, const QString& text);
+// A numeric entry of the type, set on the attribute; false (nothing set) when the values are
+// none or cannot be stored as that type.
+bool setNumberEntry(AttributeDef* attr, int number, int dataType,
+                    const std::vector<double>& values);
+
+// Checks a variable's definition (type, name, extent count, element count, `nameTaken` when
+// another variable has the name, then each extent) and gives the bytes of one of its records:
+// an empty text when it is sound, else the reason.
+QString checkVariableDefinition(const QString& name, int dataType, const std::vector<int>& dims,
+                                int numElems, bool nameTaken, std::size_t* recordBytes);
+
 // Appends the ADRs and their entries; `adrHeadField` is the GDR field that points at the first.
 void writeAttributeSection(RecordBytes* out, const std::vector<AttributeDef>& attributes,
                            std::size_t adrHeadField);

@@ -58,49 +58,33 @@ AttributeDef* CdfWriter::attribute(const QString& name, bool global) {
     return cdf::write::findOrAddAttribute(&attributes_, name, global);
 }
 
-int CdfWriter::setEntry(AttributeDef* attr, int number, int dataType, std::vector<uint8_t> bytes,
-                        int numElems) {
-    cdf::write::setAttributeEntry(attr,
-                                  AttributeEntry{number, dataType, numElems, std::move(bytes)});
-    return kStatusOk;
-}
-
 int CdfWriter::addGlobalEntry(const QString& name, const QString& text) {
     AttributeDef* attr = created_ ? attribute(name, true) : nullptr;
     if (!attr)
         return fail(QStringLiteral("cannot add global attribute %1").arg(name));
-    std::vector<uint8_t> bytes = cdf::write::encodeText(text);
-    const int n = int(bytes.size());
-    return setEntry(attr, int(attr->entries.size()), cdf::kChar, std::move(bytes), n);
+    cdf::write::setTextEntry(attr, int(attr->entries.size()), text);
+    return kStatusOk;
 }
 
 int CdfWriter::addGlobalEntry(const QString& name, int dataType,
                               const std::vector<double>& values) {
     AttributeDef* attr = created_ ? attribute(name, true) : nullptr;
-    std::vector<uint8_t> bytes;
-    if (!attr || values.empty() || !cdf::write::encodeNumbers(dataType, values, &bytes))
+    if (!attr || !cdf::write::setNumberEntry(attr, int(attr->entries.size()), dataType, values))
         return fail(QStringLiteral("cannot add global attribute %1").arg(name));
-    return setEntry(attr, int(attr->entries.size()), dataType, std::move(bytes),
-                    int(values.size()));
+    return kStatusOk;
 }
 
 int CdfWriter::defineVariable(const QString& name, int dataType, const std::vector<int>& dims,
                               bool recordVariance, int numElems, bool gzip) {
     if (!created_)
         return fail(QStringLiteral("no CDF file is being written"));
-    const std::size_t unit = cdf::typeSize(dataType);
-    if (unit == 0 || name.isEmpty() || name.size() > int(kNameLength) || dims.size() > 10 ||
-        numElems < 1 || (!cdf::isCharType(dataType) && numElems != 1))
-        return fail(QStringLiteral("bad definition of variable %1").arg(name));
-    for (const Variable& v : variables_)
-        if (v.name == name)
-            return fail(QStringLiteral("variable %1 defined twice").arg(name));
-    std::size_t recordBytes = unit * std::size_t(numElems);
-    for (int d : dims) {
-        if (d < 1)
-            return fail(QStringLiteral("variable %1 has a bad extent").arg(name));
-        recordBytes *= std::size_t(d);
-    }
+    const bool taken = std::any_of(variables_.begin(), variables_.end(),
+                                   [&](const Variable& v) { return v.name == name; });
+    std::size_t recordBytes = 0;
+    const QString problem =
+        cdf::write::checkVariableDefinition(name, dataType, dims, numElems, taken, &recordBytes);
+    if (!problem.isEmpty())
+        return fail(problem);
     Variable v;
     v.name = name;
     v.dataType = dataType;
@@ -117,19 +101,17 @@ int CdfWriter::addVariableEntry(int variable, const QString& name, const QString
     AttributeDef* attr = attribute(name, false);
     if (!attr || variable < 0 || variable >= int(variables_.size()))
         return fail(QStringLiteral("cannot add variable attribute %1").arg(name));
-    std::vector<uint8_t> bytes = cdf::write::encodeText(text);
-    const int n = int(bytes.size());
-    return setEntry(attr, variable, cdf::kChar, std::move(bytes), n);
+    cdf::write::setTextEntry(attr, variable, text);
+    return kStatusOk;
 }
 
 int CdfWriter::addVariableEntry(int variable, const QString& name, int dataType,
                                 const std::vector<double>& values) {
     AttributeDef* attr = attribute(name, false);
-    std::vector<uint8_t> bytes;
-    if (!attr || variable < 0 || variable >= int(variables_.size()) || values.empty() ||
-        !cdf::write::encodeNumbers(dataType, values, &bytes))
+    if (!attr || variable < 0 || variable >= int(variables_.size()) ||
+        !cdf::write::setNumberEntry(attr, variable, dataType, values))
         return fail(QStringLiteral("cannot add variable attribute %1").arg(name));
-    return setEntry(attr, variable, dataType, std::move(bytes), int(values.size()));
+    return kStatusOk;
 }
 
 int CdfWriter::appendRecords(int variable, const void* data, int64_t count) {

@@ -69,8 +69,6 @@ private:
 
     int fail(const QString& text);
     cdf::write::AttributeDef* attribute(const QString& name, bool global);
-    int setEntry(cdf::write::AttributeDef* attr, int number, int dataType,
-                 std::vector<uint8_t> bytes, int numElems);
 
     QString fileName_;
     bool created_ = false;

@@ -1,19 +1,8 @@
 // toranmoments-inspect: lists what the program reads from an archive file.
 
+#include "app/cli/tool_main.h"
 #include "inspect_command.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
-#include <cstdio>
-
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const int code = runInspect(arguments, out, err);
-    out.flush();
-    err.flush();
-    return code;
+    return runToolMain(argc, argv, runInspect);
 }
