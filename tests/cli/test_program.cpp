@@ -1,5 +1,6 @@
 // The program itself: its entry chooses between the window and the command line, and reports
 // through its standard streams and exit code.
+#include "support/program_run.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -10,31 +11,12 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using toran::test::ProgramRun;
 
 ProgramRun runProgram(const QStringList& args, const QProcessEnvironment& environment = {},
                       const QString& program = QStringLiteral(TORAN_PROGRAM)) {
-    QProcess process;
-    if (!environment.isEmpty())
-        process.setProcessEnvironment(environment);
-    process.setProgram(program);
-    process.setArguments(args);
-    process.setWorkingDirectory(toran::test::scratchDir(QStringLiteral("cli-program")));
-    process.start();
-    ProgramRun run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    return run;
+    return toran::test::runProgram(
+        program, args, toran::test::scratchDir(QStringLiteral("cli-program")), environment, 30000);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // restriction options checked against the linearity of the moment integrals.
 
 #include "e2e_support.h"
+#include "support/program_run.h"
 #include "support/test_paths.h"
 
 #include "tools/synth/synth_timeline.h"
@@ -19,28 +20,10 @@ using synth::Product;
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using toran::test::ProgramRun;
 
 ProgramRun runProgram(const QStringList& args, const QString& workDir) {
-    QProcess process;
-    process.setProgram(QStringLiteral(TORAN_PROGRAM));
-    process.setArguments(args);
-    process.setWorkingDirectory(workDir);
-    process.start();
-    ProgramRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    return run;
+    return toran::test::runProgram(QStringLiteral(TORAN_PROGRAM), args, workDir);
 }
 
 constexpr int kSpins = 20;

@@ -1,5 +1,6 @@
 // The program itself drawing generated data: both images without any display, a plain run that
 // never creates the GUI application object, a drawing that fails after the run.
+#include "support/program_run.h"
 #include "support/test_paths.h"
 
 #include "app/plot_cli/png_plotter.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-struct ProgramRun {
-    bool finished = false; // ended normally (not killed, not aborted)
-    int exitCode = -1;
-    QString out, err;
-};
+using toran::test::ProgramRun;
 
 // Runs the program in `dir` with no display at all, and the platform plugin variable set only
 // when `platform` is not empty.
@@ -28,18 +25,7 @@ ProgramRun runProgram(const QStringList& args, const QString& dir, const QString
         env.remove(QLatin1String(name));
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProgram(QStringLiteral(TORAN_PROGRAM));
-    process.setArguments(args);
-    process.setWorkingDirectory(dir);
-    process.start();
-    ProgramRun run;
-    run.finished = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return toran::test::runProgram(QStringLiteral(TORAN_PROGRAM), args, dir, env, 120000);
 }
 
 bool isDark(QRgb pixel) {
